@@ -1,0 +1,22 @@
+#pragma once
+
+#include <cstdint>
+
+#include "world/vector3.h"
+
+// One sphere, held by value in the world's list; its index there is its only
+// identity.
+struct Ball {
+  // Packed 0x00BBGGRR: red in bits 0-7, green in 8-15, blue in 16-23.
+  // A colour of 0 given to the constructor asks for a random pastel colour.
+  Ball(std::uint32_t color, Vector3 position, std::int32_t radius, Vector3 velocity);
+
+  // True when every velocity component is below 0.001 in magnitude.
+  bool isResting() const;
+
+  std::uint32_t color;
+  std::int32_t radius;  // world units
+  double mass;          // radius cubed, in integer arithmetic
+  Vector3 position;     // centre, world units
+  Vector3 velocity;     // world units per tick
+};

@@ -1,0 +1,87 @@
+#include <cmath>
+
+#include "world/world.h"
+
+namespace {
+
+constexpr std::int32_t kHalfBox = 50;  // the cube spans -50 ... 50 on each axis
+
+// Clamps one coordinate into -limit ... limit, the far wall tested first;
+// true when it had to. A coordinate exactly on a limit is left alone.
+bool clampAxis(double& coordinate, double limit) {
+  bool clamped = false;
+  if (coordinate > limit) {
+    coordinate = limit;
+    clamped = true;
+  }
+  if (coordinate < -limit) {
+    coordinate = -limit;
+    clamped = true;
+  }
+  return clamped;
+}
+
+}  // namespace
+
+void World::advance() {
+  // Turn the view a little; float additions, so the angles drift from
+  // 30 + 0.01 n and 70 + 0.03 n as they grow, and are never wrapped.
+  angleX += 0.01f;
+  angleY += 0.03f;
+
+  // Each ball in turn, fully handled before the next one moves.
+  for (std::size_t i = 0; i < balls.size(); ++i) {
+    Ball& ball = balls[i];
+    // Move by one tick's velocity.
+    ball.position += ball.velocity;
+    // Settle overlaps with the later balls, which have not moved yet.
+    resolveCollisions(i, ball);
+    // Keep it inside the box.
+    bounceOffWalls(ball);
+  }
+}
+
+void World::resolveCollisions(std::size_t index, Ball& a) {
+  for (std::size_t j = index + 1; j < balls.size(); ++j) {
+    Ball& b = balls[j];
+
+    // Two resting balls end the scan, not just the pair: the balls that start
+    // at rest never test one another until something sets them moving.
+    if (a.isResting() && b.isResting()) return;
+
+    const Vector3 d = b.position - a.position;  // from a's centre to b's
+    const auto reach = static_cast<double>(a.radius + b.radius);
+    const double squaredDistance = d.squaredLength();
+    if (!(squaredDistance < reach * reach)) continue;
+
+    // The square root only for pairs that overlap.
+    const double dist = std::sqrt(squaredDistance);
+    // Coincident centres, or an offset so small that its square underflows to
+    // zero, give no line of centres; skip the pair rather than divide by zero.
+    if (dist == 0.0) continue;
+
+    // Push each ball back by half the overlap along the unit line of centres.
+    const double half = (reach - dist) * 0.5;
+    Vector3 n = d;
+    n /= dist;
+    a.position -= n * half;
+    b.position += n * half;
+
+    // Elastic exchange of the velocity parts along n; the parts across n stay.
+    // Both speeds are read before either velocity changes.
+    const double va = dot(a.velocity, n);
+    const double vb = dot(b.velocity, n);
+    const double totalMass = a.mass + b.mass;
+    a.velocity += n * (((a.mass - b.mass) * va + 2 * b.mass * vb) / totalMass - va);
+    b.velocity += n * (((b.mass - a.mass) * vb + 2 * a.mass * va) / totalMass - vb);
+  }
+}
+
+void World::bounceOffWalls(Ball& ball) {
+  const auto limit = static_cast<double>(kHalfBox - ball.radius);
+  // Reverse whatever the sign: a ball pushed through a wall while already
+  // heading inwards turns outwards again and is caught on the next tick.
+  if (clampAxis(ball.position.x, limit)) ball.velocity.x = -ball.velocity.x;
+  if (clampAxis(ball.position.y, limit)) ball.velocity.y = -ball.velocity.y;
+  if (clampAxis(ball.position.z, limit)) ball.velocity.z = -ball.velocity.z;
+}

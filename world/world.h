@@ -1,0 +1,47 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "world/ball.h"
+
+// The whole state of the running demo: the view and every ball.
+//
+// The simulation (scene.cpp, tick.cpp) needs no display. The three drawing
+// operations are defined by the renderer, which links OpenGL and GLUT.
+class World {
+ public:
+  // Appends the 53 starting balls; called once, at start-up.
+  void populate();
+
+  // Turns the view by a mouse drag: dx and dy are previous minus new pointer
+  // position, in pixels; one degree per pixel.
+  void turn(std::int32_t dx, std::int32_t dy);
+
+  // One simulation tick: turn the view a little, then move, collide and
+  // bounce each ball in list order.
+  void advance();
+
+  // Tests the ball at index against every later ball until the scan ends,
+  // pushing overlapping pairs apart and exchanging their momentum along the
+  // line of centres. ball is the stored ball at index, changed in place.
+  void resolveCollisions(std::size_t index, Ball& ball);
+
+  // Clamps the ball's centre into the box and reverses the velocity on every
+  // axis where it was clamped.
+  void bounceOffWalls(Ball& ball);
+
+  // Renderer: fixed GL state and the light, once the window exists.
+  void setUpRendering();
+  // Renderer: stores the window size and resets viewport and projection.
+  void reshape(std::int32_t width, std::int32_t height);
+  // Renderer: one frame into the back buffer; the caller swaps.
+  void draw() const;
+
+  std::int32_t viewWidth = 0;  // pixels, stored by reshape
+  std::int32_t viewHeight = 0;
+  float angleX = 30.0f;  // view rotation about x, degrees
+  float angleY = 70.0f;  // view rotation about y, degrees
+  std::vector<Ball> balls;
+};
