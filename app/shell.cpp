@@ -13,7 +13,9 @@ void onDisplay() {
   glutSwapBuffers();
 }
 
-void onReshape(int width, int height) { theWorld->reshape(width, height); }
+void onReshape(int width, int height) {
+  theWorld->reshape(width, height);
+}
 
 void onMotion(int x, int y) {
   // Nothing clears the position when the button is released, so a new drag
@@ -31,4 +33,6 @@ void onTimer(int /*value*/) {
   armTimer();
 }
 
-void armTimer() { glutTimerFunc(kTickMilliseconds, onTimer, 0); }
+void armTimer() {
+  glutTimerFunc(kTickMilliseconds, onTimer, 0);
+}

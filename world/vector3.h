@@ -37,9 +37,13 @@ struct Vector3 {
 };
 
 // Summed z first: (a.z*b.z + a.y*b.y) + a.x*b.x.
-inline double dot(const Vector3& a, const Vector3& b) { return (a.z * b.z + a.y * b.y) + a.x * b.x; }
+inline double dot(const Vector3& a, const Vector3& b) {
+  return (a.z * b.z + a.y * b.y) + a.x * b.x;
+}
 
-inline Vector3 operator-(Vector3 a, const Vector3& b) { return a -= b; }
+inline Vector3 operator-(Vector3 a, const Vector3& b) {
+  return a -= b;
+}
 
 inline Vector3 operator*(const Vector3& v, double scale) {
   return {v.x * scale, v.y * scale, v.z * scale};

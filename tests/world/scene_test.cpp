@@ -1,0 +1,127 @@
+#include <gtest/gtest.h>
+
+#include "world/random.h"
+#include "world/world.h"
+
+namespace {
+
+constexpr std::uint32_t rgb(std::uint32_t red, std::uint32_t green, std::uint32_t blue) {
+  return red | green << 8 | blue << 16;
+}
+
+class StartingScene : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    randomState = 1;  // as at process start
+    world.populate();
+  }
+  World world;
+};
+
+TEST(World, StartsWithTheStartingViewAndNoBalls) {
+  const World world;
+  EXPECT_EQ(world.angleX, 30.0f);
+  EXPECT_EQ(world.angleY, 70.0f);
+  EXPECT_TRUE(world.balls.empty());
+}
+
+TEST_F(StartingScene, Holds53BallsInOneAllocation) {
+  EXPECT_EQ(world.balls.size(), 53u);
+  EXPECT_EQ(world.balls.capacity(), 53u);
+}
+
+TEST_F(StartingScene, LargeWhiteBallComesFirstAndIsTheOnlyOneMoving) {
+  const Ball& ball = world.balls[0];
+  EXPECT_EQ(ball.color, 0xFFFFFFu);
+  EXPECT_EQ(ball.radius, 4);
+  EXPECT_EQ(ball.mass, 64.0);
+  EXPECT_EQ(ball.position.x, -45.0);
+  EXPECT_EQ(ball.position.y, -41.0);
+  EXPECT_EQ(ball.position.z, -43.0);
+  EXPECT_EQ(ball.velocity.x, 1.0);
+  EXPECT_EQ(ball.velocity.y, 1.0);
+  EXPECT_EQ(ball.velocity.z, 1.0);
+  for (std::size_t i = 1; i < world.balls.size(); ++i) {
+    EXPECT_TRUE(world.balls[i].isResting()) << "ball " << i;
+    EXPECT_EQ(world.balls[i].velocity.x, 0.0) << "ball " << i;
+  }
+}
+
+TEST_F(StartingScene, GridOfMediumBallsRunsZFastestWithColoursFromTheCounters) {
+  for (int i = 0; i < 3; ++i) {
+    for (int j = 0; j < 3; ++j) {
+      for (int k = 0; k < 3; ++k) {
+        const std::size_t index = 1 + 9 * i + 3 * j + k;
+        const Ball& ball = world.balls[index];
+        EXPECT_EQ(ball.radius, 2) << index;
+        EXPECT_EQ(ball.mass, 8.0) << index;
+        EXPECT_EQ(ball.position.x, -6.0 + 6 * i) << index;
+        EXPECT_EQ(ball.position.y, -6.0 + 6 * j) << index;
+        EXPECT_EQ(ball.position.z, -6.0 + 6 * k) << index;
+        EXPECT_EQ(ball.color, rgb(50 * (i + 1), 50 * (j + 1), 50 * (k + 1))) << index;
+      }
+    }
+  }
+  EXPECT_EQ(world.balls[1].color, rgb(50, 50, 50));
+  EXPECT_EQ(world.balls[14].position.x, 0.0);
+  EXPECT_EQ(world.balls[14].color, rgb(100, 100, 100));
+  EXPECT_EQ(world.balls[27].color, rgb(150, 150, 150));
+}
+
+TEST_F(StartingScene, SheetOfSmallBallsLiesInThePlaneXEquals30) {
+  for (int j = 0; j < 5; ++j) {
+    for (int k = 0; k < 5; ++k) {
+      const std::size_t index = 28 + 5 * j + k;
+      const Ball& ball = world.balls[index];
+      EXPECT_EQ(ball.radius, 1) << index;
+      EXPECT_EQ(ball.mass, 1.0) << index;
+      EXPECT_EQ(ball.position.x, 30.0) << index;
+      EXPECT_EQ(ball.position.y, -5.0 + 4 * j) << index;
+      EXPECT_EQ(ball.position.z, -5.0 + 4 * k) << index;
+      EXPECT_NE(ball.color, 0u) << index;
+    }
+  }
+}
+
+TEST_F(StartingScene, PastelColoursComeFromTheFixedGenerator) {
+  EXPECT_EQ(world.balls[28].color, rgb(191, 217, 184));
+  EXPECT_EQ(world.balls[29].color, rgb(150, 219, 174));
+  EXPECT_EQ(world.balls[52].color, rgb(240, 179, 220));
+}
+
+TEST_F(StartingScene, NoBallsOverlapAndAllLieInsideTheBox) {
+  for (std::size_t i = 0; i < world.balls.size(); ++i) {
+    const Ball& a = world.balls[i];
+    const double limit = 50 - a.radius;
+    for (double c : {a.position.x, a.position.y, a.position.z}) {
+      EXPECT_LE(c, limit) << "ball " << i;
+      EXPECT_GE(c, -limit) << "ball " << i;
+    }
+    for (std::size_t j = i + 1; j < world.balls.size(); ++j) {
+      const Ball& b = world.balls[j];
+      const double reach = a.radius + b.radius;
+      EXPECT_GE((b.position - a.position).squaredLength(), reach * reach) << i << " and " << j;
+    }
+  }
+}
+
+struct TurnCase {
+  std::int32_t dx, dy;
+  float angleX, angleY;
+};
+
+class WorldTurn : public ::testing::TestWithParam<TurnCase> {};
+
+TEST_P(WorldTurn, MovesAngleYByMinusDxAndAngleXByMinusDy) {
+  World world;
+  world.turn(GetParam().dx, GetParam().dy);
+  EXPECT_EQ(world.angleX, GetParam().angleX);
+  EXPECT_EQ(world.angleY, GetParam().angleY);
+}
+
+INSTANTIATE_TEST_SUITE_P(Drags, WorldTurn,
+                         ::testing::Values(TurnCase{0, 0, 30.0f, 70.0f},
+                                           TurnCase{-10, 5, 25.0f, 80.0f},
+                                           TurnCase{300, -300, 330.0f, -230.0f}));
+
+}  // namespace

@@ -1,0 +1,278 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "world/random.h"
+#include "world/world.h"
+
+namespace {
+
+// Rounding allowed where a result passes through a square root or a division
+// that is not exact: a few ulps of values near 1.
+constexpr double kRounding = 1e-14;
+
+Ball still(std::int32_t radius, Vector3 position) {
+  return Ball(0xFFFFFF, position, radius, Vector3{});
+}
+
+Ball moving(std::int32_t radius, Vector3 position, Vector3 velocity) {
+  return Ball(0xFFFFFF, position, radius, velocity);
+}
+
+World worldOf(std::vector<Ball> balls) {
+  World world;
+  world.balls = std::move(balls);
+  return world;
+}
+
+void expectVector(const Vector3& actual, const Vector3& expected, const char* what) {
+  EXPECT_EQ(actual.x, expected.x) << what;
+  EXPECT_EQ(actual.y, expected.y) << what;
+  EXPECT_EQ(actual.z, expected.z) << what;
+}
+
+void expectNear(const Vector3& actual, const Vector3& expected, const char* what) {
+  EXPECT_NEAR(actual.x, expected.x, kRounding) << what;
+  EXPECT_NEAR(actual.y, expected.y, kRounding) << what;
+  EXPECT_NEAR(actual.z, expected.z, kRounding) << what;
+}
+
+double kineticEnergy(const std::vector<Ball>& balls) {
+  double energy = 0.0;
+  for (const Ball& ball : balls) energy += 0.5 * ball.mass * ball.velocity.squaredLength();
+  return energy;
+}
+
+TEST(Advance, FirstTickMovesOnlyTheLargeBallAndTurnsTheView) {
+  randomState = 1;
+  World world;
+  world.populate();
+  const std::vector<Ball> before = world.balls;
+  world.advance();
+
+  expectVector(world.balls[0].position, {-44, -40, -42}, "ball 0 position");
+  expectVector(world.balls[0].velocity, {1, 1, 1}, "ball 0 velocity");
+  for (std::size_t i = 1; i < before.size(); ++i) {
+    expectVector(world.balls[i].position, before[i].position, "resting ball position");
+    expectVector(world.balls[i].velocity, before[i].velocity, "resting ball velocity");
+  }
+  EXPECT_EQ(world.angleX, 30.0f + 0.01f);
+  EXPECT_EQ(world.angleY, 70.0f + 0.03f);
+}
+
+// Pairs on the x axis, where every step of the exchange is exact.
+struct HeadOnCase {
+  const char* name;
+  Vector3 velocityA, velocityB;  // A is at the origin, B at (3.5, 0, 0), both radius 2
+  Vector3 afterA, afterB;
+};
+
+class HeadOn : public ::testing::TestWithParam<HeadOnCase> {};
+
+TEST_P(HeadOn, PushesApartByHalfTheOverlapAndExchangesVelocity) {
+  const HeadOnCase& c = GetParam();
+  World world = worldOf({moving(2, {0, 0, 0}, c.velocityA), moving(2, {3.5, 0, 0}, c.velocityB)});
+  world.resolveCollisions(0, world.balls[0]);
+  expectVector(world.balls[0].position, {-0.25, 0, 0}, "A position");
+  expectVector(world.balls[1].position, {3.75, 0, 0}, "B position");
+  expectVector(world.balls[0].velocity, c.afterA, "A velocity");
+  expectVector(world.balls[1].velocity, c.afterB, "B velocity");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EqualMasses, HeadOn,
+    ::testing::Values(HeadOnCase{"Approaching", {1, 0, 0}, {0, 0, 0}, {0, 0, 0}, {1, 0, 0}},
+                      // No test of the direction: a separating pair exchanges too.
+                      HeadOnCase{"Separating", {-1, 0, 0}, {1, 0, 0}, {1, 0, 0}, {-1, 0, 0}}),
+    [](const auto& info) { return info.param.name; });
+
+TEST(Advance, LaterBallMovesFromItsPushedPositionByItsNewVelocity) {
+  World world = worldOf({moving(2, {-1, 0, 0}, {1, 0, 0}), still(2, {3.5, 0, 0})});
+  world.advance();
+  expectVector(world.balls[0].position, {-0.25, 0, 0}, "A position");
+  expectVector(world.balls[0].velocity, {0, 0, 0}, "A velocity");
+  expectVector(world.balls[1].position, {4.75, 0, 0}, "B position");
+  expectVector(world.balls[1].velocity, {1, 0, 0}, "B velocity");
+}
+
+TEST(ResolveCollisions, HeavyBallHittingLightOneKeeps63Over65AndGives128Over65) {
+  World world = worldOf({moving(4, {0, 0, 0}, {1, 0, 0}), still(1, {4.5, 0, 0})});
+  world.resolveCollisions(0, world.balls[0]);
+  EXPECT_DOUBLE_EQ(world.balls[0].velocity.x, 63.0 / 65.0);
+  EXPECT_EQ(world.balls[1].velocity.x, 128.0 / 65.0);
+  EXPECT_EQ(world.balls[0].velocity.y, 0.0);
+  EXPECT_EQ(world.balls[1].velocity.z, 0.0);
+  EXPECT_NEAR(64.0 * world.balls[0].velocity.x + world.balls[1].velocity.x, 64.0, kRounding);
+}
+
+TEST(ResolveCollisions, GlancingContactChangesOnlyTheVelocityAlongTheLineOfCentres) {
+  // Centres 2.5 apart along n = (0.6, 0.8, 0), reach 3: an overlap of 0.5.
+  const Ball a = moving(2, {0, 0, 0}, {1, 0.25, -0.5});
+  const Ball b = moving(1, {1.5, 2, 0}, {0, -0.1, 0.2});
+  World world = worldOf({a, b});
+  world.resolveCollisions(0, world.balls[0]);
+  const Ball& a2 = world.balls[0];
+  const Ball& b2 = world.balls[1];
+
+  const Vector3 n{0.6, 0.8, 0};
+  expectNear(a2.position, n * -0.25, "A pushed back a quarter");
+  expectNear(b2.position, Vector3{1.5, 2, 0} - n * -0.25, "B pushed on a quarter");
+
+  for (const Vector3& across : {Vector3{-0.8, 0.6, 0}, Vector3{0, 0, 1}}) {
+    EXPECT_NEAR(dot(a2.velocity, across), dot(a.velocity, across), kRounding);
+    EXPECT_NEAR(dot(b2.velocity, across), dot(b.velocity, across), kRounding);
+  }
+  EXPECT_NE(dot(a2.velocity, n), dot(a.velocity, n));
+
+  const Vector3 momentumBefore{a.velocity * a.mass};
+  Vector3 momentumAfter = a2.velocity * a2.mass;
+  momentumAfter += b2.velocity * b2.mass;
+  Vector3 expectedMomentum = momentumBefore;
+  expectedMomentum += b.velocity * b.mass;
+  expectNear(momentumAfter, expectedMomentum, "momentum");
+  EXPECT_NEAR(kineticEnergy(world.balls), kineticEnergy({a, b}), kRounding);
+}
+
+TEST(ResolveCollisions, TwoRestingBallsEndTheScanBeforeAMovingOverlap) {
+  // Ball 2 overlaps ball 0 and moves, but resting ball 1 ends ball 0's scan.
+  World world =
+      worldOf({still(2, {0, 0, 0}), still(2, {20, 0, 0}), moving(2, {3, 0, 0}, {-1, 0, 0})});
+  const std::vector<Ball> before = world.balls;
+  world.resolveCollisions(0, world.balls[0]);
+  for (std::size_t i = 0; i < before.size(); ++i) {
+    expectVector(world.balls[i].position, before[i].position, "position");
+    expectVector(world.balls[i].velocity, before[i].velocity, "velocity");
+  }
+
+  // Without the resting ball in between, the same pair is resolved.
+  World direct = worldOf({before[0], before[2]});
+  direct.resolveCollisions(0, direct.balls[0]);
+  EXPECT_NE(direct.balls[0].position.x, 0.0);
+}
+
+TEST(ResolveCollisions, ScanGoesOnOnceAnEarlierCollisionSetTheBallMoving) {
+  // Ball 1 strikes resting ball 0, so resting ball 2 no longer ends the scan
+  // and resting ball 3, which overlaps ball 0, is resolved too.
+  World world = worldOf({still(2, {0, 0, 0}), moving(2, {3.5, 0, 0}, {-1, 0, 0}),
+                         still(2, {20, 20, 0}), still(2, {0, -3.5, 0})});
+  world.resolveCollisions(0, world.balls[0]);
+  EXPECT_FALSE(world.balls[0].isResting());
+  EXPECT_FALSE(world.balls[3].isResting());
+  EXPECT_LT(world.balls[3].position.y, -3.5);
+  expectVector(world.balls[2].position, {20, 20, 0}, "far ball untouched");
+}
+
+struct GuardCase {
+  const char* name;
+  Vector3 offset;  // of B from A
+};
+
+class CoincidentCentres : public ::testing::TestWithParam<GuardCase> {};
+
+TEST_P(CoincidentCentres, SkipsThePairInsteadOfDividingByZero) {
+  World world = worldOf({moving(2, {1, 2, 3}, {1, 0, 0}), still(2, {1, 2, 3})});
+  world.balls[1].position += GetParam().offset;
+  const std::vector<Ball> before = world.balls;
+  world.resolveCollisions(0, world.balls[0]);
+  for (std::size_t i = 0; i < before.size(); ++i) {
+    expectVector(world.balls[i].position, before[i].position, "position");
+    expectVector(world.balls[i].velocity, before[i].velocity, "velocity");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(ZeroDistance, CoincidentCentres,
+                         ::testing::Values(GuardCase{"SameCentre", {0, 0, 0}},
+                                           // Offsets whose squares underflow to zero.
+                                           GuardCase{"UnderflowingOffset", {0, 0, 1e-170}},
+                                           GuardCase{"DenormalOffset", {5e-324, 0, 0}}),
+                         [](const auto& info) { return info.param.name; });
+
+TEST(ResolveCollisions, TinyButNonZeroDistanceStaysFinite) {
+  World world = worldOf({moving(2, {0, 0, 0}, {1, 0, 0}), still(2, {1e-160, 0, 0})});
+  world.resolveCollisions(0, world.balls[0]);
+  for (const Ball& ball : world.balls) {
+    for (double v : {ball.position.x, ball.position.y, ball.position.z, ball.velocity.x,
+                     ball.velocity.y, ball.velocity.z}) {
+      EXPECT_TRUE(std::isfinite(v));
+    }
+  }
+  // The squared distance is a denormal with only a few significant bits, so n
+  // is a little off unit length and the separation a little off 4.
+  EXPECT_NEAR(world.balls[1].position.x - world.balls[0].position.x, 4.0, 1e-4);
+}
+
+struct WallCase {
+  const char* name;
+  std::int32_t radius;
+  Vector3 position, velocity;
+  Vector3 expectedPosition, expectedVelocity;
+};
+
+class Walls : public ::testing::TestWithParam<WallCase> {};
+
+TEST_P(Walls, ClampIntoTheBoxAndReverseTheClampedAxes) {
+  const WallCase& c = GetParam();
+  World world = worldOf({moving(c.radius, c.position, c.velocity)});
+  world.bounceOffWalls(world.balls[0]);
+  expectVector(world.balls[0].position, c.expectedPosition, "position");
+  expectVector(world.balls[0].velocity, c.expectedVelocity, "velocity");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Box, Walls,
+    ::testing::Values(
+        WallCase{"SmallBallPastFarWall", 1, {49.5, 0, 0}, {1, 0, 0}, {49, 0, 0}, {-1, 0, 0}},
+        WallCase{"LargeBallLimitedTo46", 4, {-47, 0, 48}, {-1, 0, 1}, {-46, 0, 46}, {1, 0, -1}},
+        WallCase{
+            "CornerReversesTwoAxes", 2, {49, -50, 0}, {1, -1, 0.5}, {48, -48, 0}, {-1, 1, 0.5}},
+        WallCase{"AllThreeAxes", 1, {-60, 60, -60}, {-2, 3, -4}, {-49, 49, -49}, {2, -3, 4}},
+        // Reversed whatever the sign: pushed through while heading back in.
+        WallCase{"ReversesInwardMotionToo", 2, {48.5, 0, 0}, {-1, 0, 0}, {48, 0, 0}, {1, 0, 0}},
+        WallCase{"ExactlyOnTheLimitIsLeftAlone",
+                 4,
+                 {46, -46, 46},
+                 {1, -1, 1},
+                 {46, -46, 46},
+                 {1, -1, 1}}),
+    [](const auto& info) { return info.param.name; });
+
+TEST(Advance, LongRunStaysInsideFiniteAndKeepsItsEnergy) {
+  randomState = 1;
+  World world;
+  world.populate();
+  const double startEnergy = kineticEnergy(world.balls);
+  ASSERT_EQ(startEnergy, 96.0);  // 0.5 * 64 * 3
+
+  for (int tick = 1; tick <= 20000; ++tick) {
+    world.advance();
+    for (std::size_t i = 0; i < world.balls.size(); ++i) {
+      const Ball& ball = world.balls[i];
+      const double limit = 50 - ball.radius;
+      for (double c : {ball.position.x, ball.position.y, ball.position.z}) {
+        ASSERT_TRUE(std::isfinite(c)) << "tick " << tick << " ball " << i;
+        ASSERT_LE(std::fabs(c), limit) << "tick " << tick << " ball " << i;
+      }
+      for (double v : {ball.velocity.x, ball.velocity.y, ball.velocity.z}) {
+        ASSERT_TRUE(std::isfinite(v)) << "tick " << tick << " ball " << i;
+      }
+    }
+  }
+  // Each exchange conserves energy up to rounding only.
+  EXPECT_NEAR(kineticEnergy(world.balls), startEnergy, startEnergy * 1e-12);
+}
+
+TEST(Advance, AnglesAccumulateInSinglePrecisionWithoutWrapping) {
+  World world;  // no balls: only the view turns
+  for (int tick = 0; tick < 100000; ++tick) world.advance();
+  EXPECT_EQ(world.angleX, 1030.6937f);
+
+  // Far enough out, a step is less than half a float ulp and changes nothing.
+  world.angleX = 262144.0f;
+  world.angleY = 524288.0f;
+  world.advance();
+  EXPECT_EQ(world.angleX, 262144.0f);
+  EXPECT_EQ(world.angleY, 524288.0f);
+}
+
+}  // namespace
