@@ -1,0 +1,353 @@
+// The real program, started as its own process on the X display named by
+// DISPLAY, watched and driven only through the X server: its window's
+// properties and pixels, a pointer drag made with XTest, real resizes, and a
+// window manager's close request.
+
+// Before the X headers, whose macros (None, Bool) would clash with its names.
+#include <gtest/gtest.h>
+
+#include <GL/glut.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "world/world.h"
+
+extern char** environ;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using namespace std::chrono_literals;
+
+constexpr int kWidth = 800;
+constexpr int kHeight = 600;
+
+// An RGB picture, rows from the top, 3 bytes a pixel.
+struct Image {
+  int width = 0;
+  int height = 0;
+  std::vector<std::uint8_t> rgb;
+
+  const std::uint8_t* at(int x, int y) const { return &rgb[(std::size_t(y) * width + x) * 3]; }
+};
+
+std::uint64_t fingerprint(const Image& image) {
+  std::uint64_t hash = 0xcbf29ce484222325u;  // FNV-1a
+  for (std::uint8_t byte : image.rgb) hash = (hash ^ byte) * 0x100000001b3u;
+  return hash;
+}
+
+bool isBackground(const std::uint8_t* p) {
+  // The clear colour (0.2, 0.5, 0.75) as 8-bit channels, give or take one.
+  return std::abs(p[0] - 51) <= 1 && std::abs(p[1] - 128) <= 1 && std::abs(p[2] - 191) <= 1;
+}
+
+double backgroundShare(const Image& image) {
+  std::size_t count = 0;
+  for (int y = 0; y < image.height; ++y) {
+    for (int x = 0; x < image.width; ++x) count += isBackground(image.at(x, y));
+  }
+  return double(count) / (double(image.width) * image.height);
+}
+
+// Leftmost and rightmost columns holding a nearly white pixel: the cube's
+// outline, since every ball lies inside it.
+std::pair<int, int> whiteExtent(const Image& image) {
+  int left = image.width, right = -1;
+  for (int y = 0; y < image.height; ++y) {
+    for (int x = 0; x < image.width; ++x) {
+      const std::uint8_t* p = image.at(x, y);
+      if (std::min({p[0], p[1], p[2]}) > 200) {
+        left = std::min(left, x);
+        right = std::max(right, x);
+      }
+    }
+  }
+  return {left, right};
+}
+
+// The pictures the program should show after 0, 1, 2 ... ticks, rendered in
+// this process by the same code on the same GL, before the program starts.
+std::vector<std::uint64_t> referenceFrames(int ticks) {
+  char name[] = "balls-e2e";
+  char* argv[] = {name, nullptr};
+  int argc = 1;
+  glutInit(&argc, argv);
+  glutInitDisplayMode(GLUT_DOUBLE | GLUT_RGB | GLUT_DEPTH);
+  glutInitWindowSize(kWidth, kHeight);
+  const int window = glutCreateWindow("balls-e2e-reference");
+
+  World world;
+  world.setUpRendering();
+  world.populate();
+  world.reshape(kWidth, kHeight);
+
+  std::vector<std::uint64_t> frames;
+  Image image{kWidth, kHeight, std::vector<std::uint8_t>(kWidth * kHeight * 3)};
+  std::vector<std::uint8_t> bottomUp(image.rgb.size());
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  for (int tick = 0; tick <= ticks; ++tick) {
+    world.draw();
+    glReadPixels(0, 0, kWidth, kHeight, GL_RGB, GL_UNSIGNED_BYTE, bottomUp.data());
+    for (int y = 0; y < kHeight; ++y) {
+      std::copy_n(&bottomUp[std::size_t(kHeight - 1 - y) * kWidth * 3], kWidth * 3,
+                  &image.rgb[std::size_t(y) * kWidth * 3]);
+    }
+    frames.push_back(fingerprint(image));
+    world.advance();
+  }
+  glutDestroyWindow(window);
+  return frames;
+}
+
+class RunningProgram : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { references_ = referenceFrames(kReferenceTicks); }
+
+  void SetUp() override {
+    display_ = XOpenDisplay(nullptr);
+    ASSERT_NE(display_, nullptr) << "no X display";
+    const std::set<Window> before = windowsNamed("Balls");
+
+    char program[] = BALLS_PATH;
+    char* argv[] = {program, nullptr};
+    ASSERT_EQ(posix_spawn(&pid_, program, nullptr, nullptr, argv, environ), 0);
+
+    const auto deadline = Clock::now() + 10s;
+    while (window_ == 0 && Clock::now() < deadline) {
+      for (Window w : windowsNamed("Balls")) {
+        if (!before.count(w)) window_ = w;
+      }
+      std::this_thread::sleep_for(20ms);
+    }
+    ASSERT_NE(window_, 0u) << "no window titled Balls appeared";
+    ASSERT_TRUE(waitFor([&] { return backgroundShare(grab()) > 0.5; }))
+        << "the window never showed the background";
+  }
+
+  void TearDown() override {
+    if (pid_ > 0 && !exited_) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+    }
+    if (display_) XCloseDisplay(display_);
+  }
+
+  std::set<Window> windowsNamed(const std::string& title) {
+    std::set<Window> found;
+    Window root = 0, parent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    if (XQueryTree(display_, DefaultRootWindow(display_), &root, &parent, &children, &count)) {
+      for (unsigned int i = 0; i < count; ++i) {
+        char* name = nullptr;
+        if (XFetchName(display_, children[i], &name) && name) {
+          if (title == name) found.insert(children[i]);
+          XFree(name);
+        }
+      }
+      if (children) XFree(children);
+    }
+    return found;
+  }
+
+  XWindowAttributes attributes() {
+    XWindowAttributes a{};
+    XGetWindowAttributes(display_, window_, &a);
+    return a;
+  }
+
+  Image grab() {
+    const XWindowAttributes a = attributes();
+    Image image{a.width, a.height, std::vector<std::uint8_t>(std::size_t(a.width) * a.height * 3)};
+    XImage* x = XGetImage(display_, window_, 0, 0, a.width, a.height, AllPlanes, ZPixmap);
+    if (!x) return image;
+    for (int y = 0; y < a.height; ++y) {
+      for (int col = 0; col < a.width; ++col) {
+        const unsigned long pixel = XGetPixel(x, col, y);
+        std::uint8_t* p = &image.rgb[(std::size_t(y) * a.width + col) * 3];
+        p[0] = std::uint8_t((pixel & x->red_mask) >> 16);
+        p[1] = std::uint8_t((pixel & x->green_mask) >> 8);
+        p[2] = std::uint8_t(pixel & x->blue_mask);
+      }
+    }
+    XDestroyImage(x);
+    return image;
+  }
+
+  template <typename Predicate>
+  bool waitFor(Predicate done, Clock::duration limit = 10s) {
+    const auto deadline = Clock::now() + limit;
+    while (Clock::now() < deadline) {
+      if (done()) return true;
+      std::this_thread::sleep_for(20ms);
+    }
+    return false;
+  }
+
+  bool running() { return !exited_ && waitpid(pid_, &status_, WNOHANG) == 0; }
+
+  // Two pictures in a row that differ: the animation is alive.
+  bool pictureChanges() {
+    const std::uint64_t first = fingerprint(grab());
+    return waitFor([&] { return fingerprint(grab()) != first; }, 5s);
+  }
+
+  void resize(int width, int height) {
+    XResizeWindow(display_, window_, unsigned(width), unsigned(height));
+    XSync(display_, False);
+    ASSERT_TRUE(waitFor([&] {
+      const XWindowAttributes a = attributes();
+      return a.width == width && a.height == height;
+    }));
+  }
+
+  // Pointer events as a real mouse makes them, in window coordinates.
+  void drag(int fromX, int y, int step, int steps) {
+    const XWindowAttributes a = attributes();
+    int originX = 0, originY = 0;
+    Window child = 0;
+    XTranslateCoordinates(display_, window_, a.root, 0, 0, &originX, &originY, &child);
+    const int screen = DefaultScreen(display_);
+    XTestFakeMotionEvent(display_, screen, originX + fromX, originY + y, CurrentTime);
+    XTestFakeButtonEvent(display_, 1, True, CurrentTime);
+    XSync(display_, False);
+    for (int i = 1; i <= steps; ++i) {
+      std::this_thread::sleep_for(10ms);
+      XTestFakeMotionEvent(display_, screen, originX + fromX + i * step, originY + y, CurrentTime);
+      XSync(display_, False);
+    }
+    XTestFakeButtonEvent(display_, 1, False, CurrentTime);
+    XSync(display_, False);
+  }
+
+  static constexpr int kReferenceTicks = 150;  // six seconds of animation
+  static std::vector<std::uint64_t> references_;
+
+  Display* display_ = nullptr;
+  pid_t pid_ = 0;
+  Window window_ = 0;
+  bool exited_ = false;
+  int status_ = 0;
+};
+
+std::vector<std::uint64_t> RunningProgram::references_;
+
+TEST_F(RunningProgram, OpensOneWindowTitledBalls800x600At100x100) {
+  char* name = nullptr;
+  ASSERT_TRUE(XFetchName(display_, window_, &name));
+  EXPECT_STREQ(name, "Balls");
+  XFree(name);
+
+  const XWindowAttributes a = attributes();
+  EXPECT_EQ(a.width, kWidth);
+  EXPECT_EQ(a.height, kHeight);
+  int x = 0, y = 0;
+  Window child = 0;
+  XTranslateCoordinates(display_, window_, a.root, 0, 0, &x, &y, &child);
+  EXPECT_EQ(x, 100);
+  EXPECT_EQ(y, 100);
+}
+
+TEST_F(RunningProgram, FirstFramesShowTheStartingSceneThenKeepChanging) {
+  // Each new picture must be the starting scene after some number of ticks,
+  // and that number must grow.
+  std::vector<long> ticksSeen;
+  bool unknownPicture = false;
+  std::uint64_t last = 0;
+  waitFor([&] {
+    const std::uint64_t frame = fingerprint(grab());
+    if (frame == last) return false;
+    last = frame;
+    const auto match = std::find(references_.begin(), references_.end(), frame);
+    if (match == references_.end()) {
+      unknownPicture = true;
+      return true;
+    }
+    ticksSeen.push_back(match - references_.begin());
+    return ticksSeen.size() >= 3;
+  });
+  ASSERT_FALSE(unknownPicture) << "a picture that is no tick of the starting scene, after "
+                               << ticksSeen.size() << " that were";
+  ASSERT_EQ(ticksSeen.size(), 3u) << "the picture stopped changing";
+  EXPECT_TRUE(std::is_sorted(ticksSeen.begin(), ticksSeen.end()));
+  EXPECT_LT(ticksSeen.front(), ticksSeen.back());
+}
+
+TEST_F(RunningProgram, PointerDragTurnsTheView) {
+  // The view turns by itself too, but by under a degree a second: the outline
+  // barely moves while we look.
+  const auto [left0, right0] = whiteExtent(grab());
+  std::this_thread::sleep_for(500ms);
+  const auto [left1, right1] = whiteExtent(grab());
+  EXPECT_LE(std::abs((right1 - left1) - (right0 - left0)), 6);
+
+  // Five events of 5 pixels to the right: the first only records where the
+  // pointer is, the other four turn the view by 20 degrees about y.
+  drag(400, 300, 5, 5);
+  ASSERT_TRUE(waitFor(
+      [&] {
+        const auto [left2, right2] = whiteExtent(grab());
+        return std::abs((right2 - left2) - (right1 - left1)) > 40;
+      },
+      5s))
+      << "the outline did not change with the drag";
+  EXPECT_TRUE(running());
+}
+
+TEST_F(RunningProgram, KeepsRunningAndDrawingThroughResizes) {
+  resize(600, 600);
+  EXPECT_TRUE(pictureChanges());
+  EXPECT_GT(backgroundShare(grab()), 0.5);
+
+  resize(1000, 300);
+  EXPECT_TRUE(pictureChanges());
+  // The new strip at the right is painted, not left black.
+  ASSERT_TRUE(waitFor([&] { return isBackground(grab().at(990, 150)); }));
+
+  resize(1, 1);
+  std::this_thread::sleep_for(300ms);
+  EXPECT_TRUE(running());
+
+  // Too narrow for a frustum: nothing but the background is drawn.
+  resize(10, 600);
+  EXPECT_TRUE(waitFor([&] { return backgroundShare(grab()) == 1.0; }));
+  EXPECT_TRUE(running());
+
+  resize(kWidth, kHeight);
+  EXPECT_TRUE(pictureChanges());
+  EXPECT_LT(backgroundShare(grab()), 0.99);  // the scene is back
+  EXPECT_TRUE(running());
+}
+
+TEST_F(RunningProgram, WindowManagerCloseEndsItWithStatusZero) {
+  XEvent event{};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = window_;
+  event.xclient.message_type = XInternAtom(display_, "WM_PROTOCOLS", False);
+  event.xclient.format = 32;
+  event.xclient.data.l[0] = long(XInternAtom(display_, "WM_DELETE_WINDOW", False));
+  event.xclient.data.l[1] = CurrentTime;
+  XSendEvent(display_, window_, False, NoEventMask, &event);
+  XSync(display_, False);
+
+  ASSERT_TRUE(waitFor([&] { return waitpid(pid_, &status_, WNOHANG) == pid_; }));
+  exited_ = true;
+  ASSERT_TRUE(WIFEXITED(status_));
+  EXPECT_EQ(WEXITSTATUS(status_), 0);
+}
+
+}  // namespace
