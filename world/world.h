@@ -23,10 +23,10 @@ class World {
   // bounce each ball in list order.
   void advance();
 
-  // Tests the ball at index against every later ball until the scan ends,
-  // pushing overlapping pairs apart and exchanging their momentum along the
-  // line of centres. ball is the stored ball at index, changed in place.
-  void resolveCollisions(std::size_t index, Ball& ball);
+  // Tests a, the stored ball at index, against every later ball until the
+  // scan ends, pushing overlapping pairs apart and exchanging their momentum
+  // along the line of centres. Both balls of a pair change in place.
+  void resolveCollisions(std::size_t index, Ball& a);
 
   // Clamps the ball's centre into the box and reverses the velocity on every
   // axis where it was clamped.

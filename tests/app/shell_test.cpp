@@ -112,17 +112,24 @@ TEST_F(Callbacks, OnTimerAdvancesOnceDrawsOnceAndRearms) {
   EXPECT_EQ(world().balls[0].position.x, expected.balls[0].position.x);
   EXPECT_EQ(drawnByTick, samplesDrawnBy([] { theWorld->draw(); }));
 
-  // The timer it armed keeps ticking through GLUT's loop, one chain only:
-  // consecutive ticks are at least a period apart, never together.
+  // The timer it armed keeps ticking through GLUT's loop, one chain only.
+  // A tick seen in the loop step [start, end] was armed by the previous tick
+  // after that one's step started, so one period at least lies between the
+  // start of a tick's step and the end of the next tick's, however loaded
+  // the machine is; two chains would give ticks together.
   glutDisplayFunc(onDisplay);
   using Clock = std::chrono::steady_clock;
-  std::vector<Clock::time_point> ticks;
+  struct Step {
+    Clock::time_point start, end;
+  };
+  std::vector<Step> ticks;
   float angle = world().angleX;
   const auto deadline = Clock::now() + std::chrono::seconds(10);
   while (ticks.size() < 4 && Clock::now() < deadline) {
+    const auto start = Clock::now();
     glutMainLoopEvent();
     if (world().angleX != angle) {
-      ticks.push_back(Clock::now());
+      ticks.push_back({start, Clock::now()});
       angle = world().angleX;
       expected.advance();
       EXPECT_EQ(world().angleX, expected.angleX) << "one step per tick";
@@ -131,7 +138,8 @@ TEST_F(Callbacks, OnTimerAdvancesOnceDrawsOnceAndRearms) {
   }
   ASSERT_EQ(ticks.size(), 4u);
   for (std::size_t i = 1; i < ticks.size(); ++i) {
-    EXPECT_GE(ticks[i] - ticks[i - 1], std::chrono::milliseconds(kTickMilliseconds - 1));
+    // GLUT counts whole milliseconds, so a period may come up to 1 ms short.
+    EXPECT_GE(ticks[i].end - ticks[i - 1].start, std::chrono::milliseconds(kTickMilliseconds - 1));
   }
 }
 

@@ -63,9 +63,9 @@ double backgroundShare(const Image& image) {
   return double(count) / (double(image.width) * image.height);
 }
 
-// Leftmost and rightmost columns holding a nearly white pixel: the cube's
-// outline, since every ball lies inside it.
-std::pair<int, int> whiteExtent(const Image& image) {
+// Columns from the leftmost to the rightmost nearly white pixel: the width of
+// the cube's outline, since every ball lies inside it.
+int outlineWidth(const Image& image) {
   int left = image.width, right = -1;
   for (int y = 0; y < image.height; ++y) {
     for (int x = 0; x < image.width; ++x) {
@@ -76,7 +76,7 @@ std::pair<int, int> whiteExtent(const Image& image) {
       }
     }
   }
-  return {left, right};
+  return right - left;
 }
 
 // The pictures the program should show after 0, 1, 2 ... ticks, rendered in
@@ -115,8 +115,6 @@ std::vector<std::uint64_t> referenceFrames(int ticks) {
 
 class RunningProgram : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { references_ = referenceFrames(kReferenceTicks); }
-
   void SetUp() override {
     display_ = XOpenDisplay(nullptr);
     ASSERT_NE(display_, nullptr) << "no X display";
@@ -234,9 +232,6 @@ class RunningProgram : public ::testing::Test {
     XSync(display_, False);
   }
 
-  static constexpr int kReferenceTicks = 150;  // six seconds of animation
-  static std::vector<std::uint64_t> references_;
-
   Display* display_ = nullptr;
   pid_t pid_ = 0;
   Window window_ = 0;
@@ -244,7 +239,17 @@ class RunningProgram : public ::testing::Test {
   int status_ = 0;
 };
 
-std::vector<std::uint64_t> RunningProgram::references_;
+// Rendered before the program starts, so that the window used for them is
+// never on screen above the program's.
+class StartingScene : public RunningProgram {
+ protected:
+  static void SetUpTestSuite() { references_ = referenceFrames(kReferenceTicks); }
+
+  static constexpr int kReferenceTicks = 250;  // ten seconds of animation
+  static std::vector<std::uint64_t> references_;
+};
+
+std::vector<std::uint64_t> StartingScene::references_;
 
 TEST_F(RunningProgram, OpensOneWindowTitledBalls800x600At100x100) {
   char* name = nullptr;
@@ -262,7 +267,7 @@ TEST_F(RunningProgram, OpensOneWindowTitledBalls800x600At100x100) {
   EXPECT_EQ(y, 100);
 }
 
-TEST_F(RunningProgram, FirstFramesShowTheStartingSceneThenKeepChanging) {
+TEST_F(StartingScene, FirstFramesShowItThenKeepChanging) {
   // Each new picture must be the starting scene after some number of ticks,
   // and that number must grow.
   std::vector<long> ticksSeen;
@@ -290,20 +295,15 @@ TEST_F(RunningProgram, FirstFramesShowTheStartingSceneThenKeepChanging) {
 TEST_F(RunningProgram, PointerDragTurnsTheView) {
   // The view turns by itself too, but by under a degree a second: the outline
   // barely moves while we look.
-  const auto [left0, right0] = whiteExtent(grab());
+  const int before = outlineWidth(grab());
   std::this_thread::sleep_for(500ms);
-  const auto [left1, right1] = whiteExtent(grab());
-  EXPECT_LE(std::abs((right1 - left1) - (right0 - left0)), 6);
+  const int undragged = outlineWidth(grab());
+  EXPECT_LE(std::abs(undragged - before), 6);
 
   // Five events of 5 pixels to the right: the first only records where the
   // pointer is, the other four turn the view by 20 degrees about y.
   drag(400, 300, 5, 5);
-  ASSERT_TRUE(waitFor(
-      [&] {
-        const auto [left2, right2] = whiteExtent(grab());
-        return std::abs((right2 - left2) - (right1 - left1)) > 40;
-      },
-      5s))
+  ASSERT_TRUE(waitFor([&] { return std::abs(outlineWidth(grab()) - undragged) > 40; }, 5s))
       << "the outline did not change with the drag";
   EXPECT_TRUE(running());
 }
