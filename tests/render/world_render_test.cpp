@@ -37,6 +37,12 @@ Matrix frustumMatrix(GLdouble left, GLdouble right) {
   return m;
 }
 
+GLint readInteger(GLenum which) {
+  GLint value = 0;
+  glGetIntegerv(which, &value);
+  return value;
+}
+
 Matrix identityMatrix() {
   return {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
 }
@@ -88,15 +94,10 @@ TEST_F(GlutWindowTest, SetUpRenderingFixesStateAndPlacesTheLight) {
   EXPECT_TRUE(glIsEnabled(GL_LIGHT0));
   EXPECT_FALSE(glIsEnabled(GL_LIGHTING));  // draw switches it per part
 
-  GLint value = 0;
-  glGetIntegerv(GL_SHADE_MODEL, &value);
-  EXPECT_EQ(value, GL_SMOOTH);
-  glGetIntegerv(GL_LINE_SMOOTH_HINT, &value);
-  EXPECT_EQ(value, GL_NICEST);
-  glGetIntegerv(GL_BLEND_SRC, &value);
-  EXPECT_EQ(value, GL_SRC_ALPHA);
-  glGetIntegerv(GL_BLEND_DST, &value);
-  EXPECT_EQ(value, GL_ONE_MINUS_SRC_ALPHA);
+  EXPECT_EQ(readInteger(GL_SHADE_MODEL), GL_SMOOTH);
+  EXPECT_EQ(readInteger(GL_LINE_SMOOTH_HINT), GL_NICEST);
+  EXPECT_EQ(readInteger(GL_BLEND_SRC), GL_SRC_ALPHA);
+  EXPECT_EQ(readInteger(GL_BLEND_DST), GL_ONE_MINUS_SRC_ALPHA);
 
   // Stored in eye coordinates: the identity model-view left it as given.
   GLfloat light[4];
@@ -126,9 +127,7 @@ TEST_P(ReshapeFrustum, FollowsTheWindowWithTruncatedIntegerBounds) {
   EXPECT_EQ(readViewport(), (std::array<GLint, 4>{0, 0, c.width, c.height}));
   EXPECT_EQ(readMatrix(GL_PROJECTION_MATRIX), frustumMatrix(c.left, c.right));
 
-  GLint mode = 0;
-  glGetIntegerv(GL_MATRIX_MODE, &mode);
-  EXPECT_EQ(mode, GL_MODELVIEW);
+  EXPECT_EQ(readInteger(GL_MATRIX_MODE), GL_MODELVIEW);
   Matrix eyeBack = identityMatrix();
   eyeBack[14] = -400.0;
   EXPECT_EQ(readMatrix(GL_MODELVIEW_MATRIX), eyeBack);
@@ -169,22 +168,17 @@ INSTANTIATE_TEST_SUITE_P(Windows, ReshapeDegenerate,
 
 TEST_F(Renderer, DrawLeavesMatricesAndStacksAsItFoundThem) {
   world.populate();
-  GLint modelDepth = 0, projectionDepth = 0;
-  glGetIntegerv(GL_MODELVIEW_STACK_DEPTH, &modelDepth);
-  glGetIntegerv(GL_PROJECTION_STACK_DEPTH, &projectionDepth);
+  const GLint modelDepth = readInteger(GL_MODELVIEW_STACK_DEPTH);
+  const GLint projectionDepth = readInteger(GL_PROJECTION_STACK_DEPTH);
   const Matrix model = readMatrix(GL_MODELVIEW_MATRIX);
   const Matrix projection = readMatrix(GL_PROJECTION_MATRIX);
 
   world.draw();
   world.draw();
 
-  GLint after = 0;
-  glGetIntegerv(GL_MODELVIEW_STACK_DEPTH, &after);
-  EXPECT_EQ(after, modelDepth);
-  glGetIntegerv(GL_PROJECTION_STACK_DEPTH, &after);
-  EXPECT_EQ(after, projectionDepth);
-  glGetIntegerv(GL_MATRIX_MODE, &after);
-  EXPECT_EQ(after, GL_MODELVIEW);
+  EXPECT_EQ(readInteger(GL_MODELVIEW_STACK_DEPTH), modelDepth);
+  EXPECT_EQ(readInteger(GL_PROJECTION_STACK_DEPTH), projectionDepth);
+  EXPECT_EQ(readInteger(GL_MATRIX_MODE), GL_MODELVIEW);
   EXPECT_EQ(readMatrix(GL_MODELVIEW_MATRIX), model);
   EXPECT_EQ(readMatrix(GL_PROJECTION_MATRIX), projection);
 }
