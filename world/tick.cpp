@@ -52,7 +52,7 @@ void World::resolveCollisions(std::size_t index, Ball& a) {
     const Vector3 d = b.position - a.position;  // from a's centre to b's
     const auto reach = static_cast<double>(a.radius + b.radius);
     const double squaredDistance = d.squaredLength();
-    if (!(squaredDistance < reach * reach)) continue;
+    if (squaredDistance >= reach * reach) continue;  // apart, or just touching
 
     // The square root only for pairs that overlap.
     const double dist = std::sqrt(squaredDistance);
