@@ -134,6 +134,16 @@ TEST(ResolveCollisions, GlancingContactChangesOnlyTheVelocityAlongTheLineOfCentr
   EXPECT_NEAR(kineticEnergy(world.balls), kineticEnergy({a, b}), kRounding);
 }
 
+TEST(ResolveCollisions, BallsThatJustTouchDoNotCollide) {
+  // Centres exactly the sum of the radii apart, and closing: no overlap yet.
+  World world = worldOf({moving(2, {0, 0, 0}, {1, 0, 0}), still(2, {4, 0, 0})});
+  world.resolveCollisions(0, world.balls[0]);
+  expectVector(world.balls[0].position, {0, 0, 0}, "A position");
+  expectVector(world.balls[0].velocity, {1, 0, 0}, "A velocity");
+  expectVector(world.balls[1].position, {4, 0, 0}, "B position");
+  expectVector(world.balls[1].velocity, {0, 0, 0}, "B velocity");
+}
+
 TEST(ResolveCollisions, TwoRestingBallsEndTheScanBeforeAMovingOverlap) {
   // Ball 2 overlaps ball 0 and moves, but resting ball 1 ends ball 0's scan.
   World world =
