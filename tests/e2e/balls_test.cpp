@@ -21,6 +21,7 @@
 #include <set>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "world/world.h"
@@ -168,6 +169,14 @@ class RunningProgram : public ::testing::Test {
     return a;
   }
 
+  // Where the window's top left corner is on the screen.
+  std::pair<int, int> screenOrigin() {
+    int x = 0, y = 0;
+    Window child = 0;
+    XTranslateCoordinates(display_, window_, attributes().root, 0, 0, &x, &y, &child);
+    return {x, y};
+  }
+
   Image grab() {
     const XWindowAttributes a = attributes();
     Image image{a.width, a.height, std::vector<std::uint8_t>(std::size_t(a.width) * a.height * 3)};
@@ -215,10 +224,7 @@ class RunningProgram : public ::testing::Test {
 
   // Pointer events as a real mouse makes them, in window coordinates.
   void drag(int fromX, int y, int step, int steps) {
-    const XWindowAttributes a = attributes();
-    int originX = 0, originY = 0;
-    Window child = 0;
-    XTranslateCoordinates(display_, window_, a.root, 0, 0, &originX, &originY, &child);
+    const auto [originX, originY] = screenOrigin();
     const int screen = DefaultScreen(display_);
     XTestFakeMotionEvent(display_, screen, originX + fromX, originY + y, CurrentTime);
     XTestFakeButtonEvent(display_, 1, True, CurrentTime);
@@ -260,11 +266,7 @@ TEST_F(RunningProgram, OpensOneWindowTitledBalls800x600At100x100) {
   const XWindowAttributes a = attributes();
   EXPECT_EQ(a.width, kWidth);
   EXPECT_EQ(a.height, kHeight);
-  int x = 0, y = 0;
-  Window child = 0;
-  XTranslateCoordinates(display_, window_, a.root, 0, 0, &x, &y, &child);
-  EXPECT_EQ(x, 100);
-  EXPECT_EQ(y, 100);
+  EXPECT_EQ(screenOrigin(), std::make_pair(100, 100));
 }
 
 TEST_F(StartingScene, FirstFramesShowItThenKeepChanging) {

@@ -4,7 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <cmath>
+#include <string>
+#include <vector>
 
 #include "tests/support/glut_window.h"
 #include "world/world.h"

@@ -38,6 +38,21 @@ void expectNear(const Vector3& actual, const Vector3& expected, const char* what
   EXPECT_NEAR(actual.z, expected.z, kRounding) << what;
 }
 
+// Every ball from first on has the position and velocity it had before.
+void expectUnchanged(const std::vector<Ball>& balls, const std::vector<Ball>& before,
+                     std::size_t first = 0) {
+  for (std::size_t i = first; i < before.size(); ++i) {
+    expectVector(balls[i].position, before[i].position, "position");
+    expectVector(balls[i].velocity, before[i].velocity, "velocity");
+  }
+}
+
+Vector3 momentum(const std::vector<Ball>& balls) {
+  Vector3 total;
+  for (const Ball& ball : balls) total += ball.velocity * ball.mass;
+  return total;
+}
+
 double kineticEnergy(const std::vector<Ball>& balls) {
   double energy = 0.0;
   for (const Ball& ball : balls) energy += 0.5 * ball.mass * ball.velocity.squaredLength();
@@ -53,10 +68,7 @@ TEST(Advance, FirstTickMovesOnlyTheLargeBallAndTurnsTheView) {
 
   expectVector(world.balls[0].position, {-44, -40, -42}, "ball 0 position");
   expectVector(world.balls[0].velocity, {1, 1, 1}, "ball 0 velocity");
-  for (std::size_t i = 1; i < before.size(); ++i) {
-    expectVector(world.balls[i].position, before[i].position, "resting ball position");
-    expectVector(world.balls[i].velocity, before[i].velocity, "resting ball velocity");
-  }
+  expectUnchanged(world.balls, before, 1);  // the resting balls
   EXPECT_EQ(world.angleX, 30.0f + 0.01f);
   EXPECT_EQ(world.angleY, 70.0f + 0.03f);
 }
@@ -125,12 +137,7 @@ TEST(ResolveCollisions, GlancingContactChangesOnlyTheVelocityAlongTheLineOfCentr
   }
   EXPECT_NE(dot(a2.velocity, n), dot(a.velocity, n));
 
-  const Vector3 momentumBefore{a.velocity * a.mass};
-  Vector3 momentumAfter = a2.velocity * a2.mass;
-  momentumAfter += b2.velocity * b2.mass;
-  Vector3 expectedMomentum = momentumBefore;
-  expectedMomentum += b.velocity * b.mass;
-  expectNear(momentumAfter, expectedMomentum, "momentum");
+  expectNear(momentum(world.balls), momentum({a, b}), "momentum");
   EXPECT_NEAR(kineticEnergy(world.balls), kineticEnergy({a, b}), kRounding);
 }
 
@@ -150,10 +157,7 @@ TEST(ResolveCollisions, TwoRestingBallsEndTheScanBeforeAMovingOverlap) {
       worldOf({still(2, {0, 0, 0}), still(2, {20, 0, 0}), moving(2, {3, 0, 0}, {-1, 0, 0})});
   const std::vector<Ball> before = world.balls;
   world.resolveCollisions(0, world.balls[0]);
-  for (std::size_t i = 0; i < before.size(); ++i) {
-    expectVector(world.balls[i].position, before[i].position, "position");
-    expectVector(world.balls[i].velocity, before[i].velocity, "velocity");
-  }
+  expectUnchanged(world.balls, before);
 
   // Without the resting ball in between, the same pair is resolved.
   World direct = worldOf({before[0], before[2]});
@@ -185,10 +189,7 @@ TEST_P(CoincidentCentres, SkipsThePairInsteadOfDividingByZero) {
   world.balls[1].position += GetParam().offset;
   const std::vector<Ball> before = world.balls;
   world.resolveCollisions(0, world.balls[0]);
-  for (std::size_t i = 0; i < before.size(); ++i) {
-    expectVector(world.balls[i].position, before[i].position, "position");
-    expectVector(world.balls[i].velocity, before[i].velocity, "velocity");
-  }
+  expectUnchanged(world.balls, before);
 }
 
 INSTANTIATE_TEST_SUITE_P(ZeroDistance, CoincidentCentres,
