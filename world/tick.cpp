@@ -1,4 +1,5 @@
 #include <cmath>
+#include <limits>
 
 #include "world/world.h"
 
@@ -54,11 +55,15 @@ void World::resolveCollisions(std::size_t index, Ball& a) {
     const double squaredDistance = d.squaredLength();
     if (squaredDistance >= reach * reach) continue;  // apart, or just touching
 
+    // Float precaution: coincident centres give no line of centres, and
+    // centres closer than about 1.5e-154 give a squared distance that is zero
+    // or subnormal, short of the bits a unit n needs (n would come out off
+    // unit length and the exchange would not conserve energy). Such a pair
+    // is skipped, as if its centres coincided.
+    if (squaredDistance < std::numeric_limits<double>::min()) continue;
+
     // The square root only for pairs that overlap.
     const double dist = std::sqrt(squaredDistance);
-    // Coincident centres, or an offset so small that its square underflows to
-    // zero, give no line of centres; skip the pair rather than divide by zero.
-    if (dist == 0.0) continue;
 
     // Push each ball back by half the overlap along the unit line of centres.
     const double half = (reach - dist) * 0.5;

@@ -184,33 +184,32 @@ struct GuardCase {
 
 class CoincidentCentres : public ::testing::TestWithParam<GuardCase> {};
 
-TEST_P(CoincidentCentres, SkipsThePairInsteadOfDividingByZero) {
-  World world = worldOf({moving(2, {1, 2, 3}, {1, 0, 0}), still(2, {1, 2, 3})});
-  world.balls[1].position += GetParam().offset;
+TEST_P(CoincidentCentres, SkipThePairInsteadOfFormingNoUnitLine) {
+  World world = worldOf({moving(2, {0, 0, 0}, {1, 0, 0}), still(2, GetParam().offset)});
   const std::vector<Ball> before = world.balls;
   world.resolveCollisions(0, world.balls[0]);
   expectUnchanged(world.balls, before);
 }
 
-INSTANTIATE_TEST_SUITE_P(ZeroDistance, CoincidentCentres,
+INSTANTIATE_TEST_SUITE_P(NoLineOfCentres, CoincidentCentres,
                          ::testing::Values(GuardCase{"SameCentre", {0, 0, 0}},
-                                           // Offsets whose squares underflow to zero.
-                                           GuardCase{"UnderflowingOffset", {0, 0, 1e-170}},
-                                           GuardCase{"DenormalOffset", {5e-324, 0, 0}}),
+                                           // Squares that underflow to zero.
+                                           GuardCase{"UnderflowingSquare", {0, 0, 1e-170}},
+                                           GuardCase{"DenormalOffset", {5e-324, 0, 0}},
+                                           // A subnormal square, with few significant bits.
+                                           GuardCase{"SubnormalSquare", {1e-160, 0, 0}},
+                                           GuardCase{"SubnormalSquareOfTwoAxes",
+                                                     {0, 1e-155, -1e-155}}),
                          [](const auto& info) { return info.param.name; });
 
-TEST(ResolveCollisions, TinyButNonZeroDistanceStaysFinite) {
-  World world = worldOf({moving(2, {0, 0, 0}, {1, 0, 0}), still(2, {1e-160, 0, 0})});
+TEST(ResolveCollisions, ResolvesCentresJustFarEnoughApartForAUnitLine) {
+  // The square, 2.25e-308, is just above the smallest normal double.
+  World world = worldOf({moving(2, {0, 0, 0}, {0, 0, 1}), still(2, {0, 0, 1.5e-154})});
   world.resolveCollisions(0, world.balls[0]);
-  for (const Ball& ball : world.balls) {
-    for (double v : {ball.position.x, ball.position.y, ball.position.z, ball.velocity.x,
-                     ball.velocity.y, ball.velocity.z}) {
-      EXPECT_TRUE(std::isfinite(v));
-    }
-  }
-  // The squared distance is a denormal with only a few significant bits, so n
-  // is a little off unit length and the separation a little off 4.
-  EXPECT_NEAR(world.balls[1].position.x - world.balls[0].position.x, 4.0, 1e-4);
+  expectNear(world.balls[0].position, {0, 0, -2}, "A pushed back by half of 4");
+  expectNear(world.balls[1].position, {0, 0, 2}, "B pushed on by half of 4");
+  expectNear(world.balls[0].velocity, {0, 0, 0}, "A stops");
+  expectNear(world.balls[1].velocity, {0, 0, 1}, "B takes A's velocity");
 }
 
 struct WallCase {
