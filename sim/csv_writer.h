@@ -1,0 +1,36 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+
+#include "world/world.h"
+
+// Writes the balls of a world as CSV rows, through a buffer of its own so
+// that a long run costs one write per 64 KiB rather than one per row.
+class CsvWriter {
+ public:
+  explicit CsvWriter(std::FILE* out) : out_(out) {}
+
+  // tick,index,radius,color,x,y,z,vx,vy,vz
+  void writeHeader();
+  // One row per ball, in list order. Doubles in the shortest form that
+  // reads back to the same bits; the colour as #rrggbb.
+  void writeBalls(std::uint64_t tick, const World& world);
+  // Writes out what is buffered and flushes; false if any write failed.
+  bool finish();
+
+ private:
+  static constexpr std::size_t kCapacity = 1 << 16;
+  static constexpr std::size_t kLongestRow = 512;  // far above any real row
+
+  void append(const char* text, std::size_t length);
+  void appendDouble(double value);
+  void appendUnsigned(std::uint64_t value);
+  void drain();
+
+  std::FILE* out_;
+  bool failed_ = false;
+  std::size_t used_ = 0;
+  char buffer_[kCapacity];
+};

@@ -1,0 +1,103 @@
+#include "sim/sim_options.h"
+
+#include <charconv>
+#include <cstring>
+#include <limits>
+
+const char kSimUsage[] = "usage: balls-sim [--ticks N] [--every K] [--hash] [--help]";
+
+const char kSimHelp[] =
+    "usage: balls-sim [--ticks N] [--every K] [--hash] [--help]\n"
+    "\n"
+    "Runs the ball world from its starting scene, with no display, and prints it.\n"
+    "\n"
+    "  --ticks N  ticks to run (default 1000)\n"
+    "  --every K  print the balls every K ticks, K >= 1 (default N)\n"
+    "  --hash     print only the 64-bit FNV-1a hash of the state after N ticks,\n"
+    "             as 16 hex digits\n"
+    "  --help     print this help\n"
+    "\n"
+    "Without --hash the output is CSV with the header\n"
+    "  tick,index,radius,color,x,y,z,vx,vy,vz\n"
+    "and one row per ball for tick 0, for every multiple of K, and for tick N.\n";
+
+namespace {
+
+// The argument as it may safely be echoed on one line of a terminal: bytes
+// outside printable ASCII are shown as \xHH.
+std::string quoted(const char* argument) {
+  static const char kHex[] = "0123456789abcdef";
+  std::string text = "'";
+  for (const char* p = argument; *p != '\0'; ++p) {
+    const auto byte = static_cast<unsigned char>(*p);
+    if (byte >= 0x20 && byte < 0x7f) {
+      text += static_cast<char>(byte);
+    } else {
+      text += "\\x";
+      text += kHex[byte >> 4];
+      text += kHex[byte & 0xf];
+    }
+  }
+  return text + "'";
+}
+
+// Reads a whole, non-negative decimal number: digits only, nothing around them.
+bool parseCount(const char* option, const char* text, std::uint64_t& value, std::string& error) {
+  const char* end = text + std::strlen(text);
+  if (*text == '-' && text[1] >= '0' && text[1] <= '9') {
+    error = std::string(option) + " must not be negative: " + quoted(text);
+    return false;
+  }
+  const bool digitsOnly = text != end && std::strspn(text, "0123456789") == std::size_t(end - text);
+  if (!digitsOnly) {
+    error = std::string(option) + " needs a whole number, not " + quoted(text);
+    return false;
+  }
+  const auto [stop, status] = std::from_chars(text, end, value);
+  if (status == std::errc::result_out_of_range || stop != end) {
+    error = std::string(option) + " is out of range (at most " +
+            std::to_string(std::numeric_limits<std::uint64_t>::max()) + "): " + quoted(text);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool parseSimOptions(int argc, const char* const* argv, SimOptions& options, std::string& error) {
+  bool everyGiven = false;
+  for (int i = 1; i < argc; ++i) {
+    const char* argument = argv[i];
+    if (std::strcmp(argument, "--help") == 0) {
+      options.help = true;
+      return true;
+    }
+    if (std::strcmp(argument, "--hash") == 0) {
+      options.hash = true;
+      continue;
+    }
+    const bool isTicks = std::strcmp(argument, "--ticks") == 0;
+    const bool isEvery = std::strcmp(argument, "--every") == 0;
+    if (!isTicks && !isEvery) {
+      error = "unknown argument " + quoted(argument);
+      return false;
+    }
+    if (i + 1 == argc) {
+      error = std::string(argument) + " needs a value";
+      return false;
+    }
+    const char* value = argv[++i];
+    if (isTicks) {
+      if (!parseCount(argument, value, options.ticks, error)) return false;
+    } else {
+      if (!parseCount(argument, value, options.every, error)) return false;
+      if (options.every == 0) {
+        error = "--every must be at least 1, not " + quoted(value);
+        return false;
+      }
+      everyGiven = true;
+    }
+  }
+  if (!everyGiven) options.every = options.ticks;
+  return true;
+}

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// What the balls-sim command line asks for.
+struct SimOptions {
+  std::uint64_t ticks = 1000;  // ticks to run
+  std::uint64_t every = 0;     // print the balls every this many ticks; 0 means only at the end
+  bool hash = false;           // print the state's hash instead of CSV
+  bool help = false;           // print the help and run nothing
+};
+
+// The one-line synopsis, shown with every error.
+extern const char kSimUsage[];
+// The full help, for --help.
+extern const char kSimHelp[];
+
+// Reads argv[1] ... argv[argc - 1] into options. On a bad argument returns
+// false with a one-line message in error that names it; nothing else is
+// touched then that a caller could rely on.
+bool parseSimOptions(int argc, const char* const* argv, SimOptions& options, std::string& error);

@@ -1,0 +1,198 @@
+// The built balls-sim, run as its own process: its command line, its exit
+// status and what it writes.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <charconv>
+#include <cstring>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "sim/world_hash.h"
+#include "tests/sim/golden_hash.h"
+#include "tests/support/run_program.h"
+#include "world/random.h"
+#include "world/world.h"
+
+namespace {
+
+const std::string kProgram = BALLS_SIM_PATH;
+
+ProgramResult runSim(const std::vector<std::string>& args, const char* stdoutPath = nullptr) {
+  return runProgram(kProgram, args, stdoutPath);
+}
+
+std::vector<std::string> split(const std::string& text, char separator) {
+  std::vector<std::string> parts;
+  std::istringstream in(text);
+  for (std::string part; std::getline(in, part, separator);) parts.push_back(part);
+  return parts;
+}
+
+double readDouble(const std::string& text) {
+  double value = 0;
+  const auto parsed = std::from_chars(text.data(), text.data() + text.size(), value);
+  EXPECT_EQ(parsed.ptr, text.data() + text.size()) << text;
+  return value;
+}
+
+bool sameBits(double a, double b) {
+  return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+std::string hex16(std::uint64_t value) {
+  char text[17];
+  std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(value));
+  return text;
+}
+
+struct BadCase {
+  const char* name;
+  std::vector<std::string> args;
+  const char* named;  // the part of the message that names what is wrong
+};
+
+class BadArguments : public ::testing::TestWithParam<BadCase> {};
+
+TEST_P(BadArguments, ExitWithStatus2AndOneLineNamingThem) {
+  const BadCase& c = GetParam();
+  const ProgramResult result = runSim(c.args);
+  EXPECT_EQ(result.status, 2);
+  EXPECT_EQ(result.out, "");
+  EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
+  EXPECT_EQ(result.err.back(), '\n');
+  EXPECT_NE(result.err.find(c.named), std::string::npos) << result.err;
+  EXPECT_NE(result.err.find("usage: balls-sim [--ticks N] [--every K] [--hash]"), std::string::npos)
+      << result.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CommandLines, BadArguments,
+    ::testing::Values(
+        BadCase{"UnknownOption", {"--fast"}, "unknown argument '--fast'"},
+        BadCase{"Positional", {"100"}, "unknown argument '100'"},
+        BadCase{"ValueJoinedByEquals", {"--ticks=5"}, "'--ticks=5'"},
+        BadCase{"MissingTicks", {"--ticks"}, "--ticks needs a value"},
+        BadCase{"MissingEvery", {"--hash", "--every"}, "--every needs a value"},
+        BadCase{"Fraction", {"--ticks", "1.5"}, "'1.5'"},
+        BadCase{"Exponent", {"--ticks", "1e3"}, "'1e3'"},
+        BadCase{"Words", {"--every", "ten"}, "'ten'"}, BadCase{"Empty", {"--ticks", ""}, "''"},
+        BadCase{"Signed", {"--ticks", "+5"}, "'+5'"}, BadCase{"Spaced", {"--ticks", " 5"}, "' 5'"},
+        BadCase{"OptionAsValue", {"--ticks", "--hash"}, "'--hash'"},
+        BadCase{"NegativeTicks", {"--ticks", "-1"}, "--ticks must not be negative: '-1'"},
+        BadCase{"NegativeEvery", {"--every", "-20"}, "--every must not be negative: '-20'"},
+        BadCase{"OutOfRange", {"--ticks", "18446744073709551616"}, "'18446744073709551616'"},
+        BadCase{"EveryZero", {"--every", "0"}, "--every must be at least 1, not '0'"},
+        BadCase{"BadAfterGood", {"--ticks", "5", "--hash", "--every", "x"}, "'x'"},
+        // Control bytes are shown escaped, so the message stays one line.
+        BadCase{"Newline", {"--ticks", "1\n2"}, "'1\\x0a2'"},
+        BadCase{"HighBytes",
+                {"--t\xc3\xaf"
+                 "cks"},
+                "'--t\\xc3\\xafcks'"},
+        BadCase{"Huge", {std::string(100000, '7')}, "77777777"}),
+    [](const auto& info) { return info.param.name; });
+
+TEST(BallsSim, HelpGoesToStdoutWithStatus0) {
+  for (const auto& args : {std::vector<std::string>{"--help"}, {"--ticks", "5", "--help"}}) {
+    const ProgramResult result = runSim(args);
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.out.rfind("usage: balls-sim [--ticks N] [--every K] [--hash]", 0), 0u);
+    EXPECT_EQ(result.err, "");
+  }
+}
+
+// Rows for tick 0, every multiple of K and tick N, each one matching the
+// world run in this process to the last bit.
+struct RowsCase {
+  const char* name;
+  std::vector<std::string> args;
+  std::vector<std::uint64_t> ticks;  // the ticks that get rows
+};
+
+class CsvRows : public ::testing::TestWithParam<RowsCase> {};
+
+TEST_P(CsvRows, ComeForTheRightTicksWithTheExactState) {
+  const RowsCase& c = GetParam();
+  const ProgramResult result = runSim(c.args);
+  ASSERT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(result.err, "");
+  const std::vector<std::string> lines = split(result.out, '\n');
+  ASSERT_EQ(lines.size(), 1 + 53 * c.ticks.size());
+  EXPECT_EQ(lines[0], "tick,index,radius,color,x,y,z,vx,vy,vz");
+
+  randomState = 1;
+  World world;
+  world.populate();
+  std::uint64_t at = 0;
+  std::size_t line = 1;
+  for (std::uint64_t tick : c.ticks) {
+    for (; at < tick; ++at) world.advance();
+    for (std::size_t i = 0; i < world.balls.size(); ++i, ++line) {
+      const Ball& ball = world.balls[i];
+      const std::vector<std::string> f = split(lines[line], ',');
+      ASSERT_EQ(f.size(), 10u) << lines[line];
+      EXPECT_EQ(f[0], std::to_string(tick));
+      EXPECT_EQ(f[1], std::to_string(i));
+      EXPECT_EQ(f[2], std::to_string(ball.radius));
+      const double expected[] = {ball.position.x, ball.position.y, ball.position.z,
+                                 ball.velocity.x, ball.velocity.y, ball.velocity.z};
+      for (int k = 0; k < 6; ++k) {
+        EXPECT_TRUE(sameBits(readDouble(f[4 + k]), expected[k])) << lines[line];
+      }
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CommandLines, CsvRows,
+    ::testing::Values(RowsCase{"Default", {}, {0, 1000}},
+                      RowsCase{"EveryFourOfTen", {"--ticks", "10", "--every", "4"}, {0, 4, 8, 10}},
+                      RowsCase{"EveryDividesTicks", {"--ticks", "6", "--every", "3"}, {0, 3, 6}},
+                      RowsCase{"EveryTick", {"--ticks", "3", "--every", "1"}, {0, 1, 2, 3}},
+                      RowsCase{"EveryBeyondTicks", {"--ticks", "10", "--every", "20"}, {0, 10}},
+                      RowsCase{"ZeroTicks", {"--ticks", "0"}, {0}},
+                      RowsCase{"ZeroTicksWithEvery", {"--ticks", "0", "--every", "5"}, {0}}),
+    [](const auto& info) { return info.param.name; });
+
+TEST(BallsSim, ColoursAreLowerCaseRedGreenBlue) {
+  const ProgramResult result = runSim({"--ticks", "0"});
+  const std::vector<std::string> lines = split(result.out, '\n');
+  ASSERT_EQ(lines.size(), 54u);
+  EXPECT_EQ(split(lines[1], ',')[3], "#ffffff");   // the large white ball
+  EXPECT_EQ(split(lines[2], ',')[3], "#323232");   // the first grid ball, (50, 50, 50)
+  EXPECT_EQ(split(lines[4], ',')[3], "#323296");   // (50, 50, 150)
+  EXPECT_EQ(split(lines[29], ',')[3], "#bfd9b8");  // the first pastel ball, (191, 217, 184)
+  EXPECT_EQ(split(lines[53], ',')[3], "#f0b3dc");  // the last, (240, 179, 220)
+}
+
+TEST(BallsSim, HashIsTheStateAfterTheTicks) {
+  randomState = 1;
+  World world;
+  world.populate();
+  for (int tick = 0; tick < 1000; ++tick) world.advance();
+  const ProgramResult result = runSim({"--hash"});
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.out, hex16(hashWorld(world)) + "\n");
+  EXPECT_EQ(result.err, "");
+}
+
+TEST(BallsSim, HashAfter100000TicksIsTheGoldenValue) {
+  const ProgramResult result = runSim({"--ticks", "100000", "--hash", "--every", "7"});
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.out, hex16(kGoldenHashAfter100000Ticks) + "\n");
+}
+
+// A full disk is an error, not a silent success.
+TEST(BallsSim, FailedOutputIsReported) {
+  for (const auto& args :
+       {std::vector<std::string>{"--ticks", "50", "--every", "1"}, {"--hash", "--ticks", "1"}}) {
+    const ProgramResult result = runSim(args, "/dev/full");
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err, "balls-sim: cannot write the output\n");
+  }
+}
+
+}  // namespace

@@ -1,0 +1,93 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+
+#include "sim/world_hash.h"
+#include "tests/sim/golden_hash.h"
+#include "world/random.h"
+#include "world/world.h"
+
+namespace {
+
+// Expected values worked out byte by byte outside this code, from the
+// little-endian IEEE patterns and the FNV-1a constants.
+TEST(HashWorld, EmptyWorldHashesOnlyTheTwoAngles) {
+  const World world;
+  EXPECT_EQ(hashWorld(world), 0x380a67070412f298u);
+}
+
+TEST(HashWorld, BallFieldsGoInTheirOrderAndEndianness) {
+  World world;
+  world.balls.push_back(Ball(0xFFFFFF, {1, -2, 0.5}, 2, {0.25, 0, -0.0}));
+  EXPECT_EQ(hashWorld(world), 0xd76448cf20ba110du);
+}
+
+// Flipping one bit of any hashed field changes the hash; radius and
+// colour are constant and are not hashed.
+TEST(HashWorld, EveryHashedBitCounts) {
+  World world;
+  world.balls.push_back(Ball(0xFFFFFF, {1, -2, 0.5}, 2, {0.25, 0, -0.0}));
+  world.balls.push_back(Ball(0x123456, {3, 4, 5}, 1, {6, 7, 8}));
+  const std::uint64_t original = hashWorld(world);
+
+  auto flipOneBit = [](auto& value) {
+    unsigned char bytes[sizeof value];
+    std::memcpy(bytes, &value, sizeof value);
+    bytes[0] ^= 1;
+    std::memcpy(&value, bytes, sizeof value);
+  };
+  Ball& last = world.balls[1];
+  double* fields[] = {&last.position.x, &last.position.y, &last.position.z,
+                      &last.velocity.x, &last.velocity.y, &last.velocity.z};
+  for (double* field : fields) {
+    const double saved = *field;
+    flipOneBit(*field);
+    EXPECT_NE(hashWorld(world), original) << "field " << (field - fields[0]);
+    *field = saved;
+  }
+  for (float* angle : {&world.angleX, &world.angleY}) {
+    const float saved = *angle;
+    flipOneBit(*angle);
+    EXPECT_NE(hashWorld(world), original);
+    *angle = saved;
+  }
+  last.radius = 3;
+  last.color = 0x654321;
+  EXPECT_EQ(hashWorld(world), original);
+}
+
+TEST(HashWorld, NegativeZeroIsNotZero) {
+  World plus, minus;
+  plus.balls.push_back(Ball(0xFFFFFF, {0.0, 0, 0}, 1, {}));
+  minus.balls.push_back(Ball(0xFFFFFF, {-0.0, 0, 0}, 1, {}));
+  EXPECT_NE(hashWorld(plus), hashWorld(minus));
+}
+
+// The long run that every build must reproduce bit for bit. Every tick also
+// leaves each ball finite and inside its limits.
+TEST(Determinism, StartingSceneAfter100000TicksMatchesTheGoldenHash) {
+  randomState = 1;
+  World world;
+  world.populate();
+  bool allFinite = true;
+  bool allInside = true;
+  for (int tick = 0; tick < 100000; ++tick) {
+    world.advance();
+    for (const Ball& ball : world.balls) {
+      const double limit = 50 - ball.radius;
+      for (double v : {ball.position.x, ball.position.y, ball.position.z}) {
+        allFinite = allFinite && std::isfinite(v);
+        allInside = allInside && std::fabs(v) <= limit;
+      }
+      for (double v : {ball.velocity.x, ball.velocity.y, ball.velocity.z}) {
+        allFinite = allFinite && std::isfinite(v);
+      }
+    }
+  }
+  EXPECT_TRUE(allFinite);
+  EXPECT_TRUE(allInside);
+  EXPECT_EQ(hashWorld(world), kGoldenHashAfter100000Ticks);
+}
+
+}  // namespace
