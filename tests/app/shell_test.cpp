@@ -25,6 +25,11 @@ struct MotionCase {
   float turnX, turnY;  // expected change of angleX and angleY, degrees
 };
 
+// Tests are listed by the case's name rather than its bytes.
+void PrintTo(const MotionCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
 class OnMotion : public ::testing::TestWithParam<MotionCase> {};
 
 TEST_P(OnMotion, TurnsByThePointerMovementSinceTheLastRecordedPosition) {

@@ -54,6 +54,11 @@ struct BadCase {
   const char* named;  // the part of the message that names what is wrong
 };
 
+// Tests are listed by the case's name rather than its bytes.
+void PrintTo(const BadCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
 class BadArguments : public ::testing::TestWithParam<BadCase> {};
 
 TEST_P(BadArguments, ExitWithStatus2AndOneLineNamingThem) {
@@ -111,6 +116,11 @@ struct RowsCase {
   std::vector<std::string> args;
   std::vector<std::uint64_t> ticks;  // the ticks that get rows
 };
+
+// Tests are listed by the case's name rather than its bytes.
+void PrintTo(const RowsCase& c, std::ostream* out) {
+  *out << c.name;
+}
 
 class CsvRows : public ::testing::TestWithParam<RowsCase> {};
 

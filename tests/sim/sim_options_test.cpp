@@ -20,6 +20,11 @@ struct AcceptedCase {
   bool hash, help;
 };
 
+// Tests are listed by the case's name rather than its bytes.
+void PrintTo(const AcceptedCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
 class AcceptedOptions : public ::testing::TestWithParam<AcceptedCase> {};
 
 TEST_P(AcceptedOptions, GiveTheseSettings) {

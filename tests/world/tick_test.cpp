@@ -80,6 +80,11 @@ struct HeadOnCase {
   Vector3 afterA, afterB;
 };
 
+// Tests are listed by the case's name rather than its bytes.
+void PrintTo(const HeadOnCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
 class HeadOn : public ::testing::TestWithParam<HeadOnCase> {};
 
 TEST_P(HeadOn, PushesApartByHalfTheOverlapAndExchangesVelocity) {
@@ -182,6 +187,11 @@ struct GuardCase {
   Vector3 offset;  // of B from A
 };
 
+// Tests are listed by the case's name rather than its bytes.
+void PrintTo(const GuardCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
 class CoincidentCentres : public ::testing::TestWithParam<GuardCase> {};
 
 TEST_P(CoincidentCentres, SkipThePairInsteadOfFormingNoUnitLine) {
@@ -218,6 +228,11 @@ struct WallCase {
   Vector3 position, velocity;
   Vector3 expectedPosition, expectedVelocity;
 };
+
+// Tests are listed by the case's name rather than its bytes.
+void PrintTo(const WallCase& c, std::ostream* out) {
+  *out << c.name;
+}
 
 class Walls : public ::testing::TestWithParam<WallCase> {};
 
