@@ -6,8 +6,6 @@
 
 namespace {
 
-constexpr double kRestingSpeed = 0.001;  // world units per tick, per axis
-
 // Three draws, red then green then blue, each channel in 150 ... 249.
 // Separate statements fix the order of the draws.
 std::uint32_t randomPastel() {
@@ -25,8 +23,3 @@ Ball::Ball(std::uint32_t color, Vector3 position, std::int32_t radius, Vector3 v
       mass(static_cast<double>(radius * radius * radius)),
       position(position),
       velocity(velocity) {}
-
-bool Ball::isResting() const {
-  return std::fabs(velocity.x) < kRestingSpeed && std::fabs(velocity.y) < kRestingSpeed &&
-         std::fabs(velocity.z) < kRestingSpeed;
-}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 
 #include "world/vector3.h"
@@ -12,7 +13,12 @@ struct Ball {
   Ball(std::uint32_t color, Vector3 position, std::int32_t radius, Vector3 velocity);
 
   // True when every velocity component is below 0.001 in magnitude.
-  bool isResting() const;
+  bool isResting() const {
+    return std::fabs(velocity.x) < kRestingSpeed && std::fabs(velocity.y) < kRestingSpeed &&
+           std::fabs(velocity.z) < kRestingSpeed;
+  }
+
+  static constexpr double kRestingSpeed = 0.001;  // world units per tick, per axis
 
   std::uint32_t color;
   std::int32_t radius;  // world units

@@ -182,6 +182,18 @@ TEST(ResolveCollisions, ScanGoesOnOnceAnEarlierCollisionSetTheBallMoving) {
   expectVector(world.balls[2].position, {20, 20, 0}, "far ball untouched");
 }
 
+TEST(ResolveCollisions, ScanEndsOnceACollisionBroughtTheBallToRest) {
+  // Ball 0 meets equal ball 1 head-on and stops dead, so resting ball 2 ends
+  // its scan, and ball 3, moving and overlapping ball 0, is not tested.
+  World world = worldOf({moving(2, {0, 0, 0}, {1, 0, 0}), still(2, {3.5, 0, 0}),
+                         still(2, {20, 20, 0}), moving(2, {0, -3.5, 0}, {0, 1, 0})});
+  const std::vector<Ball> before = world.balls;
+  world.resolveCollisions(0, world.balls[0]);
+  ASSERT_TRUE(world.balls[0].isResting());
+  expectVector(world.balls[1].velocity, {1, 0, 0}, "ball 1 took ball 0's velocity");
+  expectUnchanged(world.balls, before, 2);
+}
+
 struct GuardCase {
   const char* name;
   Vector3 offset;  // of B from A
