@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/allocation_counter.h"
 #include "tests/support/glut_window.h"
 #include "world/world.h"
 
@@ -182,6 +183,22 @@ TEST_F(Renderer, DrawLeavesMatricesAndStacksAsItFoundThem) {
   EXPECT_EQ(readInteger(GL_MATRIX_MODE), GL_MODELVIEW);
   EXPECT_EQ(readMatrix(GL_MODELVIEW_MATRIX), model);
   EXPECT_EQ(readMatrix(GL_PROJECTION_MATRIX), projection);
+}
+
+// Frames are drawn 25 times a second for as long as the demo runs, so
+// drawing one must not touch the heap. The first frames are let through
+// first: Mesa builds its shaders then.
+TEST_F(Renderer, DrawAllocatesNothing) {
+  world.populate();
+  for (int frame = 0; frame < 3; ++frame) world.draw();
+  glFinish();
+  const std::size_t before = allocationCount();
+  for (int frame = 0; frame < 20; ++frame) {
+    world.angleY += 1.0f;
+    world.draw();
+  }
+  glFinish();
+  EXPECT_EQ(allocationCount(), before);
 }
 
 TEST_F(Renderer, BackgroundIsMidBlue) {

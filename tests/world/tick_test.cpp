@@ -3,6 +3,7 @@
 #include <cmath>
 #include <vector>
 
+#include "tests/support/allocation_counter.h"
 #include "world/random.h"
 #include "world/world.h"
 
@@ -297,6 +298,17 @@ TEST(Advance, LongRunStaysInsideFiniteAndKeepsItsEnergy) {
   }
   // Each exchange conserves energy up to rounding only.
   EXPECT_NEAR(kineticEnergy(world.balls), startEnergy, startEnergy * 1e-12);
+}
+
+// A tick runs 25 times a second for as long as the demo runs, so it must
+// not touch the heap: not at the start, and not once every ball moves.
+TEST(Advance, AllocatesNothing) {
+  randomState = 1;
+  World world;
+  world.populate();
+  const std::size_t before = allocationCount();
+  for (int tick = 0; tick < 12000; ++tick) world.advance();
+  EXPECT_EQ(allocationCount(), before);
 }
 
 TEST(Advance, AnglesAccumulateInSinglePrecisionWithoutWrapping) {
