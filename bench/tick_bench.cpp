@@ -60,15 +60,16 @@ World movingScene(std::size_t count) {
   for (std::size_t i = 0; i < count; ++i) {
     const std::int32_t radius = i % 8 == 0 ? 2 : 1;
     const double limit = 50 - radius;
-    world.balls.push_back(Ball(0xFFFFFF,
-                               {(unit() * 2 - 1) * limit, (unit() * 2 - 1) * limit,
-                                (unit() * 2 - 1) * limit},
-                               radius, {speed(), speed(), speed()}));
+    world.balls.push_back(Ball(
+        0xFFFFFF, {(unit() * 2 - 1) * limit, (unit() * 2 - 1) * limit, (unit() * 2 - 1) * limit},
+        radius, {speed(), speed(), speed()}));
   }
   return world;
 }
 
-double pairsOf(std::size_t count) { return static_cast<double>(count * (count - 1) / 2); }
+double pairsOf(std::size_t count) {
+  return static_cast<double>(count * (count - 1) / 2);
+}
 
 void BM_AdvanceStart(benchmark::State& state) {
   const World start = startingScene();
@@ -92,8 +93,8 @@ void BM_AdvanceStirred(benchmark::State& state) {
     benchmark::DoNotOptimize(world.balls.data());
   }
   state.counters["ns_per_pair"] = benchmark::Counter(
-      pairsOf(world.balls.size()), benchmark::Counter::kIsIterationInvariantRate |
-                                       benchmark::Counter::kInvert);
+      pairsOf(world.balls.size()),
+      benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_AdvanceStirred);
 
@@ -101,8 +102,8 @@ void BM_PairScanFloor(benchmark::State& state) {
   const World world = stirredScene();
   for (auto _ : state) benchmark::DoNotOptimize(pairScanFloor(world.balls));
   state.counters["ns_per_pair"] = benchmark::Counter(
-      pairsOf(world.balls.size()), benchmark::Counter::kIsIterationInvariantRate |
-                                       benchmark::Counter::kInvert);
+      pairsOf(world.balls.size()),
+      benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_PairScanFloor);
 
@@ -113,8 +114,8 @@ void BM_AdvanceScaling(benchmark::State& state) {
     benchmark::DoNotOptimize(world.balls.data());
   }
   state.counters["ns_per_pair"] = benchmark::Counter(
-      pairsOf(world.balls.size()), benchmark::Counter::kIsIterationInvariantRate |
-                                       benchmark::Counter::kInvert);
+      pairsOf(world.balls.size()),
+      benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_AdvanceScaling)->Arg(53)->Arg(200)->Arg(1000)->Arg(4000);
 

@@ -21,7 +21,7 @@ need_packages() {
 # What building the program needs.
 BUILD_PACKAGES=(cmake ninja-build g++ freeglut3-dev libgl1-mesa-dev libglu1-mesa-dev)
 # What the tests need besides.
-TEST_PACKAGES=(libgtest-dev libx11-dev libxtst-dev libgl1-mesa-dri xvfb xauth valgrind)
+TEST_PACKAGES=(libgtest-dev libbenchmark-dev libx11-dev libxtst-dev libgl1-mesa-dri xvfb xauth valgrind)
 # What the cross-build check needs besides.
 CROSS_PACKAGES=(clang g++-aarch64-linux-gnu qemu-user)
 
