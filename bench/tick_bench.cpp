@@ -67,8 +67,21 @@ World movingScene(std::size_t count) {
   return world;
 }
 
-double pairsOf(std::size_t count) {
-  return static_cast<double>(count * (count - 1) / 2);
+// Sets the counter ns_per_pair: the time of one iteration over the
+// n (n - 1) / 2 pair tests of a list of n balls.
+void countPairs(benchmark::State& state, std::size_t n) {
+  state.counters["ns_per_pair"] = benchmark::Counter(
+      static_cast<double>(n * (n - 1) / 2),
+      benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+// One tick an iteration, on from wherever the world stands.
+void timeTicks(benchmark::State& state, World& world) {
+  for (auto _ : state) {
+    world.advance();
+    benchmark::DoNotOptimize(world.balls.data());
+  }
+  countPairs(state, world.balls.size());
 }
 
 void BM_AdvanceStart(benchmark::State& state) {
@@ -88,34 +101,20 @@ BENCHMARK(BM_AdvanceStart);
 
 void BM_AdvanceStirred(benchmark::State& state) {
   World world = stirredScene();
-  for (auto _ : state) {
-    world.advance();
-    benchmark::DoNotOptimize(world.balls.data());
-  }
-  state.counters["ns_per_pair"] = benchmark::Counter(
-      pairsOf(world.balls.size()),
-      benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  timeTicks(state, world);
 }
 BENCHMARK(BM_AdvanceStirred);
 
 void BM_PairScanFloor(benchmark::State& state) {
   const World world = stirredScene();
   for (auto _ : state) benchmark::DoNotOptimize(pairScanFloor(world.balls));
-  state.counters["ns_per_pair"] = benchmark::Counter(
-      pairsOf(world.balls.size()),
-      benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  countPairs(state, world.balls.size());
 }
 BENCHMARK(BM_PairScanFloor);
 
 void BM_AdvanceScaling(benchmark::State& state) {
   World world = movingScene(static_cast<std::size_t>(state.range(0)));
-  for (auto _ : state) {
-    world.advance();
-    benchmark::DoNotOptimize(world.balls.data());
-  }
-  state.counters["ns_per_pair"] = benchmark::Counter(
-      pairsOf(world.balls.size()),
-      benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  timeTicks(state, world);
 }
 BENCHMARK(BM_AdvanceScaling)->Arg(53)->Arg(200)->Arg(1000)->Arg(4000);
 
