@@ -22,27 +22,42 @@ bool clampAxis(double& coordinate, double limit) {
   return clamped;
 }
 
-// Settles a pair whose squared distance between centres is below the
-// square of reach, the sum of their radii: pushes them apart along their
-// line of centres and exchanges their velocity parts along it. True when it
-// did, and so changed both velocities.
+// Whether a and b overlap: their centres closer than the sum of their radii.
+// The squared distance is compared, so no square root is taken.
+bool overlap(const Ball& a, const Ball& b) {
+  const Vector3 d = b.position - a.position;                    // from a's centre to b's
+  const auto reach = static_cast<double>(a.radius + b.radius);  // added as integers
+  return d.squaredLength() < reach * reach;                     // just touching is apart
+}
+
+// The index of the first ball from `from` on that overlaps a, or the size of
+// the list if none does. It only reads, so the scan keeps a in registers.
+std::size_t nextOverlap(const std::vector<Ball>& balls, const Ball& a, std::size_t from) {
+  while (from < balls.size() && !overlap(a, balls[from])) ++from;
+  return from;
+}
+
+// Settles an overlapping pair: pushes a and b apart along their line of
+// centres and exchanges their velocity parts along it.
 //
 // Cold, and kept out of line: few pairs overlap (about one tick in twenty
 // has any), so the scan's common path runs straight through.
-[[gnu::cold]] [[gnu::noinline]] bool collide(Ball& a, Ball& b, double reach,
-                                             double squaredDistance) {
+[[gnu::cold]] [[gnu::noinline]] void settle(Ball& a, Ball& b) {
+  const Vector3 d = b.position - a.position;  // from a's centre to b's
+  const auto reach = static_cast<double>(a.radius + b.radius);
+  const double squaredDistance = d.squaredLength();
+
   // Float precaution: coincident centres give no line of centres, and
   // centres closer than about 1.5e-154 give a squared distance that is zero
   // or subnormal, short of the bits a unit n needs (n would come out off
   // unit length and the exchange would not conserve energy). Such a pair is
   // skipped, as if its centres coincided.
-  if (squaredDistance < std::numeric_limits<double>::min()) return false;
+  if (squaredDistance < std::numeric_limits<double>::min()) return;
 
   // The square root only for pairs that overlap.
   const double dist = std::sqrt(squaredDistance);
 
   // Push each ball back by half the overlap along the unit line of centres.
-  const Vector3 d = b.position - a.position;  // from a's centre to b's
   const double half = (reach - dist) * 0.5;
   Vector3 n = d;
   n /= dist;
@@ -56,17 +71,6 @@ bool clampAxis(double& coordinate, double limit) {
   const double totalMass = a.mass + b.mass;
   a.velocity += n * (((a.mass - b.mass) * va + 2 * b.mass * vb) / totalMass - va);
   b.velocity += n * (((b.mass - a.mass) * vb + 2 * a.mass * va) / totalMass - vb);
-  return true;
-}
-
-// Tests a against b and, where they overlap, settles the pair; true when it
-// did, and so changed both velocities.
-inline bool settleIfOverlapping(Ball& a, Ball& b) {
-  const Vector3 d = b.position - a.position;  // from a's centre to b's
-  const auto reach = static_cast<double>(a.radius + b.radius);
-  const double squaredDistance = d.squaredLength();
-  if (squaredDistance >= reach * reach) return false;  // apart, or just touching
-  return collide(a, b, reach, squaredDistance);
 }
 
 }  // namespace
@@ -90,21 +94,18 @@ void World::advance() {
 }
 
 void World::resolveCollisions(std::size_t index, Ball& a) {
-  const std::size_t count = balls.size();  // fixed since populate
-  std::size_t j = index + 1;
-  while (j < count) {
+  for (std::size_t j = index + 1; j < balls.size(); ++j) {
     if (a.isResting()) {
       // Two resting balls end the scan, not just the pair: the balls that
       // start at rest never test one another until something sets them moving.
       if (balls[j].isResting()) return;
-      settleIfOverlapping(a, balls[j]);
-      ++j;
     } else {
-      // A moving ball is tested against every later ball. Only a collision
-      // can bring it to rest, so whether it rests is asked again only then.
-      while (j < count && !settleIfOverlapping(a, balls[j++])) {
-      }
+      // A moving ball skips straight to the next later ball it overlaps:
+      // only a collision can bring it to rest, so nothing else is asked.
+      j = nextOverlap(balls, a, j);
+      if (j == balls.size()) return;
     }
+    if (overlap(a, balls[j])) settle(a, balls[j]);
   }
 }
 
