@@ -59,6 +59,8 @@ struct Cadence {
   double firstFrameMs = -1;  // from launch to the end of the first swap
   Clock::time_point armedAt, tickStart, firstTick, lastTick;
   double workSum = 0, workMax = 0;  // frame work, ms
+  double workFirst = 0;             // of the first tick
+  long workMaxTick = 0;             // the tick, from 1, with the most work
   double gapMin = 1e9, gapSum = 0, gapMax = 0;
   double cpuAtFirstTick = 0;
 };
@@ -79,6 +81,8 @@ void report() {
   std::fprintf(out, "ticks_per_second %.4f\n", static_cast<double>(timed) / seconds);
   std::fprintf(out, "work_mean_ms %.4f\n", cadence.workSum / static_cast<double>(cadence.ticks));
   std::fprintf(out, "work_max_ms %.4f\n", cadence.workMax);
+  std::fprintf(out, "work_max_tick %ld\n", cadence.workMaxTick);
+  std::fprintf(out, "work_first_ms %.4f\n", cadence.workFirst);
   std::fprintf(out, "gap_min_ms %.4f\n", cadence.gapMin);
   std::fprintf(out, "gap_mean_ms %.4f\n", cadence.gapSum / static_cast<double>(timed));
   std::fprintf(out, "gap_max_ms %.4f\n", cadence.gapMax);
@@ -139,6 +143,10 @@ extern "C" void glutSwapBuffers() {
   if (cadence.inTick) {
     const double work = milliseconds(end - cadence.tickStart);
     cadence.workSum += work;
-    if (work > cadence.workMax) cadence.workMax = work;
+    if (work > cadence.workMax) {
+      cadence.workMax = work;
+      cadence.workMaxTick = cadence.ticks;
+    }
+    if (cadence.ticks == 1) cadence.workFirst = work;
   }
 }
