@@ -17,6 +17,6 @@ extern const char kSimUsage[];
 extern const char kSimHelp[];
 
 // Reads argv[1] ... argv[argc - 1] into options. On a bad argument returns
-// false with a one-line message in error that names it; nothing else is
-// touched then that a caller could rely on.
+// false with a one-line message in error that names it; options may then be
+// partly filled in.
 bool parseSimOptions(int argc, const char* const* argv, SimOptions& options, std::string& error);
