@@ -4,14 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <charconv>
-#include <cstring>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "sim/world_hash.h"
 #include "tests/sim/golden_hash.h"
+#include "tests/support/csv_text.h"
 #include "tests/support/run_program.h"
 #include "world/random.h"
 #include "world/world.h"
@@ -22,24 +20,6 @@ const std::string kProgram = BALLS_SIM_PATH;
 
 ProgramResult runSim(const std::vector<std::string>& args, const char* stdoutPath = nullptr) {
   return runProgram(kProgram, args, stdoutPath);
-}
-
-std::vector<std::string> split(const std::string& text, char separator) {
-  std::vector<std::string> parts;
-  std::istringstream in(text);
-  for (std::string part; std::getline(in, part, separator);) parts.push_back(part);
-  return parts;
-}
-
-double readDouble(const std::string& text) {
-  double value = 0;
-  const auto parsed = std::from_chars(text.data(), text.data() + text.size(), value);
-  EXPECT_EQ(parsed.ptr, text.data() + text.size()) << text;
-  return value;
-}
-
-bool sameBits(double a, double b) {
-  return std::memcmp(&a, &b, sizeof a) == 0;
 }
 
 std::string hex16(std::uint64_t value) {

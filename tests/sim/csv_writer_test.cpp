@@ -1,15 +1,13 @@
 #include <gtest/gtest.h>
 
-#include <charconv>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
 #include <limits>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "sim/csv_writer.h"
+#include "tests/support/csv_text.h"
 
 namespace {
 
@@ -27,20 +25,6 @@ class CsvOutput : public ::testing::Test {
     char chunk[4096];
     for (std::size_t n; (n = std::fread(chunk, 1, sizeof chunk, file_)) > 0;) all.append(chunk, n);
     return all;
-  }
-
-  static std::vector<std::string> lines(const std::string& text) {
-    std::vector<std::string> result;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) result.push_back(line);
-    return result;
-  }
-
-  static std::vector<std::string> fields(const std::string& line) {
-    std::vector<std::string> result;
-    std::istringstream in(line);
-    for (std::string field; std::getline(in, field, ',');) result.push_back(field);
-    return result;
   }
 
   std::FILE* file_ = std::tmpfile();
@@ -76,25 +60,21 @@ TEST_F(CsvOutput, DoublesRoundTripExactly) {
   writer_.writeBalls(0, world);
   ASSERT_TRUE(writer_.finish());
 
-  const std::vector<std::string> rows = lines(text());
+  const std::vector<std::string> rows = split(text(), '\n');
   ASSERT_EQ(rows.size(), world.balls.size());
   for (std::size_t i = 0; i < rows.size(); ++i) {
-    const std::vector<std::string> f = fields(rows[i]);
+    const std::vector<std::string> f = split(rows[i], ',');
     ASSERT_EQ(f.size(), 10u) << rows[i];
     const Ball& ball = world.balls[i];
     const double expected[] = {ball.position.x, ball.position.y, ball.position.z,
                                ball.velocity.x, ball.velocity.y, ball.velocity.z};
     for (int k = 0; k < 6; ++k) {
-      const std::string& field = f[4 + k];
-      double read = 0;
-      const auto parsed = std::from_chars(field.data(), field.data() + field.size(), read);
-      ASSERT_EQ(parsed.ptr, field.data() + field.size()) << field;
-      EXPECT_EQ(std::memcmp(&read, &expected[k], sizeof read), 0) << field;
+      EXPECT_TRUE(sameBits(readDouble(f[4 + k]), expected[k])) << f[4 + k];
     }
   }
-  EXPECT_EQ(fields(rows[0])[4], "0.1");
-  EXPECT_EQ(fields(rows[1])[4], "-0");
-  EXPECT_EQ(fields(rows[3])[4], "5e-324");
+  EXPECT_EQ(split(rows[0], ',')[4], "0.1");
+  EXPECT_EQ(split(rows[1], ',')[4], "-0");
+  EXPECT_EQ(split(rows[3], ',')[4], "5e-324");
 }
 
 // More rows than the buffer holds: nothing is lost or repeated at the seams.
@@ -108,10 +88,10 @@ TEST_F(CsvOutput, LongOutputSurvivesManyBufferDrains) {
   ASSERT_TRUE(writer_.finish());
   const std::string all = text();
   ASSERT_GT(all.size(), 4u * 65536);
-  const std::vector<std::string> rows = lines(all);
+  const std::vector<std::string> rows = split(all, '\n');
   ASSERT_EQ(rows.size(), 6000u);
   for (std::size_t r = 0; r < rows.size(); ++r) {
-    const std::vector<std::string> f = fields(rows[r]);
+    const std::vector<std::string> f = split(rows[r], ',');
     ASSERT_EQ(f.size(), 10u) << "row " << r;
     EXPECT_EQ(f[0], r < 3000 ? "5" : "6");
     EXPECT_EQ(f[1], std::to_string(r % 3000));

@@ -5,6 +5,7 @@
 
 #include "sim/world_hash.h"
 #include "tests/sim/golden_hash.h"
+#include "tests/support/world_checks.h"
 #include "world/random.h"
 #include "world/world.h"
 
@@ -70,23 +71,10 @@ TEST(Determinism, StartingSceneAfter100000TicksMatchesTheGoldenHash) {
   randomState = 1;
   World world;
   world.populate();
-  bool allFinite = true;
-  bool allInside = true;
-  for (int tick = 0; tick < 100000; ++tick) {
+  for (int tick = 1; tick <= 100000; ++tick) {
     world.advance();
-    for (const Ball& ball : world.balls) {
-      const double limit = 50 - ball.radius;
-      for (double v : {ball.position.x, ball.position.y, ball.position.z}) {
-        allFinite = allFinite && std::isfinite(v);
-        allInside = allInside && std::fabs(v) <= limit;
-      }
-      for (double v : {ball.velocity.x, ball.velocity.y, ball.velocity.z}) {
-        allFinite = allFinite && std::isfinite(v);
-      }
-    }
+    ASSERT_TRUE(finiteAndInside(world)) << "tick " << tick;
   }
-  EXPECT_TRUE(allFinite);
-  EXPECT_TRUE(allInside);
   EXPECT_EQ(hashWorld(world), kGoldenHashAfter100000Ticks);
 }
 

@@ -10,6 +10,7 @@
 #include <random>
 #include <vector>
 
+#include "tests/support/world_checks.h"
 #include "world/world.h"
 
 namespace {
@@ -98,12 +99,6 @@ class SceneGenerator {
   std::mt19937_64 random_;
 };
 
-double kineticEnergy(const World& world) {
-  double energy = 0.0;
-  for (const Ball& ball : world.balls) energy += 0.5 * ball.mass * ball.velocity.squaredLength();
-  return energy;
-}
-
 // How far the kinetic energy E may move in one tick through rounding alone.
 //
 // Walls only negate components and pushes only move centres, so the energy
@@ -135,22 +130,13 @@ TEST(TickProperties, GeneratedScenesStayFiniteInsideAndKeepTheirEnergy) {
     SceneGenerator generator(static_cast<std::uint64_t>(seed));
     World world = generator.scene();
     const std::size_t count = world.balls.size();
-    const double startEnergy = kineticEnergy(world);
+    const double startEnergy = kineticEnergy(world.balls);
     ASSERT_TRUE(std::isfinite(startEnergy));
 
     for (int tick = 1; tick <= kTicks; ++tick) {
       world.advance();
-      for (std::size_t i = 0; i < count; ++i) {
-        const Ball& ball = world.balls[i];
-        const double limit = 50 - ball.radius;
-        const double values[] = {ball.position.x, ball.position.y, ball.position.z,
-                                 ball.velocity.x, ball.velocity.y, ball.velocity.z};
-        for (double v : values) ASSERT_TRUE(std::isfinite(v)) << "ball " << i << ", tick " << tick;
-        for (int k = 0; k < 3; ++k) {
-          ASSERT_LE(std::fabs(values[k]), limit) << "ball " << i << ", tick " << tick;
-        }
-      }
-      const double drift = std::fabs(kineticEnergy(world) - startEnergy);
+      ASSERT_TRUE(finiteAndInside(world)) << "tick " << tick;
+      const double drift = std::fabs(kineticEnergy(world.balls) - startEnergy);
       const double tolerance =
           (tickTolerance(count) * tick + summingTolerance(count)) * startEnergy;
       ASSERT_LE(drift, tolerance) << "tick " << tick;

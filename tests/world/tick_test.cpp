@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "tests/support/allocation_counter.h"
+#include "tests/support/world_checks.h"
 #include "world/random.h"
 #include "world/world.h"
 
@@ -52,12 +53,6 @@ Vector3 momentum(const std::vector<Ball>& balls) {
   Vector3 total;
   for (const Ball& ball : balls) total += ball.velocity * ball.mass;
   return total;
-}
-
-double kineticEnergy(const std::vector<Ball>& balls) {
-  double energy = 0.0;
-  for (const Ball& ball : balls) energy += 0.5 * ball.mass * ball.velocity.squaredLength();
-  return energy;
 }
 
 TEST(Advance, FirstTickMovesOnlyTheLargeBallAndTurnsTheView) {
@@ -284,17 +279,7 @@ TEST(Advance, LongRunStaysInsideFiniteAndKeepsItsEnergy) {
 
   for (int tick = 1; tick <= 20000; ++tick) {
     world.advance();
-    for (std::size_t i = 0; i < world.balls.size(); ++i) {
-      const Ball& ball = world.balls[i];
-      const double limit = 50 - ball.radius;
-      for (double c : {ball.position.x, ball.position.y, ball.position.z}) {
-        ASSERT_TRUE(std::isfinite(c)) << "tick " << tick << " ball " << i;
-        ASSERT_LE(std::fabs(c), limit) << "tick " << tick << " ball " << i;
-      }
-      for (double v : {ball.velocity.x, ball.velocity.y, ball.velocity.z}) {
-        ASSERT_TRUE(std::isfinite(v)) << "tick " << tick << " ball " << i;
-      }
-    }
+    ASSERT_TRUE(finiteAndInside(world)) << "tick " << tick;
   }
   // Each exchange conserves energy up to rounding only.
   EXPECT_NEAR(kineticEnergy(world.balls), startEnergy, startEnergy * 1e-12);
