@@ -99,13 +99,14 @@ void World::resolveCollisions(std::size_t index, Ball& a) {
       // Two resting balls end the scan, not just the pair: the balls that
       // start at rest never test one another until something sets them moving.
       if (balls[j].isResting()) return;
+      if (!overlap(a, balls[j])) continue;
     } else {
       // A moving ball skips straight to the next later ball it overlaps:
       // only a collision can bring it to rest, so nothing else is asked.
       j = nextOverlap(balls, a, j);
       if (j == balls.size()) return;
     }
-    if (overlap(a, balls[j])) settle(a, balls[j]);
+    settle(a, balls[j]);
   }
 }
 
