@@ -113,8 +113,10 @@ void onProbedTimer(int value) {
   cadence.callback(value);
   cadence.inTick = false;
 
-  const char* limit = std::getenv("BALLS_CADENCE_SECONDS");
-  const double seconds = limit != nullptr ? std::atof(limit) : 20.0;
+  static const double seconds = [] {
+    const char* limit = std::getenv("BALLS_CADENCE_SECONDS");
+    return limit != nullptr ? std::atof(limit) : 20.0;
+  }();
   if (std::chrono::duration<double>(start - cadence.firstTick).count() >= seconds) {
     report();
     std::exit(0);
