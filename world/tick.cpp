@@ -1,6 +1,6 @@
-#include <cmath>
 #include <limits>
 
+#include "world/square_root.h"
 #include "world/world.h"
 
 namespace {
@@ -55,7 +55,7 @@ std::size_t nextOverlap(const std::vector<Ball>& balls, const Ball& a, std::size
   if (squaredDistance < std::numeric_limits<double>::min()) return;
 
   // The square root only for pairs that overlap.
-  const double dist = std::sqrt(squaredDistance);
+  const double dist = squareRoot(squaredDistance);
 
   // Push each ball back by half the overlap along the unit line of centres.
   const double half = (reach - dist) * 0.5;

@@ -1,5 +1,15 @@
 #pragma once
 
+#include <cfloat>
+
+// The simulation's bits depend on every double expression being rounded to
+// double at each step. Where the compiler keeps intermediates in a wider
+// format (FLT_EVAL_METHOD 2, as with the x87 unit of 32-bit x86), or cannot
+// say (-1), the results would differ from every other machine's.
+#if !defined(FLT_EVAL_METHOD) || FLT_EVAL_METHOD < 0 || FLT_EVAL_METHOD > 1
+#error "doubles are evaluated in excess precision here: build for SSE2 (-msse2 -mfpmath=sse)"
+#endif
+
 // A point or displacement in world units (the cube's edge is 100).
 //
 // Every operation rounds each intermediate to double, and the two sums of

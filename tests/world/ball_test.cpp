@@ -49,9 +49,15 @@ TEST(Ball, PastelChannelsStayIn150To249) {
 }
 
 struct RestingCase {
+  const char* name;
   Vector3 velocity;
   bool resting;
 };
+
+// Tests are listed by the case's name rather than its bytes.
+void PrintTo(const RestingCase& c, std::ostream* out) {
+  *out << c.name;
+}
 
 class BallResting : public ::testing::TestWithParam<RestingCase> {};
 
@@ -60,12 +66,14 @@ TEST_P(BallResting, NeedsEveryComponentStrictlyBelowOneThousandth) {
   EXPECT_EQ(ball.isResting(), GetParam().resting);
 }
 
-INSTANTIATE_TEST_SUITE_P(Velocities, BallResting,
-                         ::testing::Values(RestingCase{{0, 0, 0}, true},
-                                           RestingCase{{0.000999, -0.000999, 0.0005}, true},
-                                           RestingCase{{0.001, 0, 0}, false},
-                                           RestingCase{{0, -0.001, 0}, false},
-                                           RestingCase{{0, 0, 0.0011}, false},
-                                           RestingCase{{1, 1, 1}, false}));
+INSTANTIATE_TEST_SUITE_P(
+    Velocities, BallResting,
+    ::testing::Values(RestingCase{"Still", {0, 0, 0}, true},
+                      RestingCase{"JustBelowEverywhere", {0.000999, -0.000999, 0.0005}, true},
+                      RestingCase{"XAtTheLimit", {0.001, 0, 0}, false},
+                      RestingCase{"NegativeYAtTheLimit", {0, -0.001, 0}, false},
+                      RestingCase{"ZAboveTheLimit", {0, 0, 0.0011}, false},
+                      RestingCase{"Moving", {1, 1, 1}, false}),
+    [](const auto& info) { return info.param.name; });
 
 }  // namespace

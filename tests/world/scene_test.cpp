@@ -106,9 +106,15 @@ TEST_F(StartingScene, NoBallsOverlapAndAllLieInsideTheBox) {
 }
 
 struct TurnCase {
+  const char* name;
   std::int32_t dx, dy;
   float angleX, angleY;
 };
+
+// Tests are listed by the case's name rather than its bytes.
+void PrintTo(const TurnCase& c, std::ostream* out) {
+  *out << c.name;
+}
 
 class WorldTurn : public ::testing::TestWithParam<TurnCase> {};
 
@@ -120,8 +126,9 @@ TEST_P(WorldTurn, MovesAngleYByMinusDxAndAngleXByMinusDy) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Drags, WorldTurn,
-                         ::testing::Values(TurnCase{0, 0, 30.0f, 70.0f},
-                                           TurnCase{-10, 5, 25.0f, 80.0f},
-                                           TurnCase{300, -300, 330.0f, -230.0f}));
+                         ::testing::Values(TurnCase{"NoMovement", 0, 0, 30.0f, 70.0f},
+                                           TurnCase{"RightAndUp", -10, 5, 25.0f, 80.0f},
+                                           TurnCase{"FarLeftAndDown", 300, -300, 330.0f, -230.0f}),
+                         [](const auto& info) { return info.param.name; });
 
 }  // namespace
