@@ -3,12 +3,29 @@
 #include <charconv>
 #include <cstring>
 
+#include "sim/shortest_double.h"
+
+namespace {
+
+// The shortest round-trip form of a double: the standard library's where it
+// has one for floating point, the same digits from our own code elsewhere.
+char* writeDouble(char* first, char* last, double value) {
+#if defined(__cpp_lib_to_chars) && __cpp_lib_to_chars >= 201611L
+  return std::to_chars(first, last, value).ptr;
+#else
+  static_cast<void>(last);
+  return writeShortestDouble(first, value);
+#endif
+}
+
+}  // namespace
+
 void CsvWriter::writeHeader() {
   static const char kHeader[] = "tick,index,radius,color,x,y,z,vx,vy,vz\n";
   append(kHeader, sizeof kHeader - 1);
 }
 
-void CsvWriter::writeBalls(std::uint64_t tick, const World& world) {
+bool CsvWriter::writeBalls(std::uint64_t tick, const World& world) {
   static const char kHex[] = "0123456789abcdef";
   for (std::size_t index = 0; index < world.balls.size(); ++index) {
     const Ball& ball = world.balls[index];
@@ -39,6 +56,7 @@ void CsvWriter::writeBalls(std::uint64_t tick, const World& world) {
     }
     append("\n", 1);
   }
+  return !failed_;
 }
 
 bool CsvWriter::finish() {
@@ -54,7 +72,7 @@ void CsvWriter::append(const char* text, std::size_t length) {
 
 void CsvWriter::appendDouble(double value) {
   // Shortest round-trip form: reading it back gives the same double.
-  used_ = std::size_t(std::to_chars(buffer_ + used_, buffer_ + kCapacity, value).ptr - buffer_);
+  used_ = std::size_t(writeDouble(buffer_ + used_, buffer_ + kCapacity, value) - buffer_);
 }
 
 void CsvWriter::appendUnsigned(std::uint64_t value) {

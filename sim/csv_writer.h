@@ -15,8 +15,9 @@ class CsvWriter {
   // tick,index,radius,color,x,y,z,vx,vy,vz
   void writeHeader();
   // One row per ball, in list order. Doubles in the shortest form that
-  // reads back to the same bits; the colour as #rrggbb.
-  void writeBalls(std::uint64_t tick, const World& world);
+  // reads back to the same bits; the colour as #rrggbb. False once a write
+  // of the buffer has failed, so that the caller can stop.
+  bool writeBalls(std::uint64_t tick, const World& world);
   // Writes out what is buffered and flushes; false if any write failed.
   bool finish();
 

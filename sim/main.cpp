@@ -5,22 +5,39 @@
 #include <cstdio>
 #include <string>
 
+#include "sim/binary_output.h"
 #include "sim/csv_writer.h"
 #include "sim/sim_options.h"
 #include "sim/world_hash.h"
 #include "world/world.h"
 
+namespace {
+
+// Every failed write ends the run at once with this one message: nobody
+// reads what would come after it.
+int cannotWrite() {
+  std::fputs("balls-sim: cannot write the output\n", stderr);
+  return 1;
+}
+
+// Prints a fixed text: --help and --version.
+int print(const char* text) {
+  if (std::fputs(text, stdout) < 0 || std::fflush(stdout) != 0) return cannotWrite();
+  return 0;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
+  useBinaryStdout();
   SimOptions options;
   std::string error;
   if (!parseSimOptions(argc, argv, options, error)) {
     std::fprintf(stderr, "balls-sim: %s; %s\n", error.c_str(), kSimUsage);
     return 2;
   }
-  if (options.help) {
-    std::fputs(kSimHelp, stdout);
-    return std::fflush(stdout) == 0 ? 0 : 1;
-  }
+  if (options.help) return print(kSimHelp);
+  if (options.version) return print("balls-sim " BALLS_VERSION "\n");
 
   World world;
   world.populate();
@@ -28,23 +45,15 @@ int main(int argc, char** argv) {
   if (options.hash) {
     for (std::uint64_t tick = 1; tick <= options.ticks; ++tick) world.advance();
     std::printf("%016" PRIx64 "\n", hashWorld(world));
-    if (std::fflush(stdout) != 0) {
-      std::fprintf(stderr, "balls-sim: cannot write the output\n");
-      return 1;
-    }
-    return 0;
+    return std::fflush(stdout) == 0 ? 0 : cannotWrite();
   }
 
   CsvWriter csv(stdout);
   csv.writeHeader();
-  csv.writeBalls(0, world);
-  for (std::uint64_t tick = 1; tick <= options.ticks; ++tick) {
+  bool written = csv.writeBalls(0, world);
+  for (std::uint64_t tick = 1; written && tick <= options.ticks; ++tick) {
     world.advance();
-    if (tick % options.every == 0 || tick == options.ticks) csv.writeBalls(tick, world);
+    if (tick % options.every == 0 || tick == options.ticks) written = csv.writeBalls(tick, world);
   }
-  if (!csv.finish()) {
-    std::fprintf(stderr, "balls-sim: cannot write the output\n");
-    return 1;
-  }
-  return 0;
+  return csv.finish() ? 0 : cannotWrite();
 }

@@ -4,10 +4,10 @@
 #include <cstring>
 #include <limits>
 
-const char kSimUsage[] = "usage: balls-sim [--ticks N] [--every K] [--hash] [--help]";
+const char kSimUsage[] = "usage: balls-sim [--ticks N] [--every K] [--hash] [--help] [--version]";
 
 const char kSimHelp[] =
-    "usage: balls-sim [--ticks N] [--every K] [--hash] [--help]\n"
+    "usage: balls-sim [--ticks N] [--every K] [--hash] [--help] [--version]\n"
     "\n"
     "Runs the ball world from its starting scene, with no display, and prints it.\n"
     "\n"
@@ -16,6 +16,7 @@ const char kSimHelp[] =
     "  --hash     print only the 64-bit FNV-1a hash of the state after N ticks,\n"
     "             as 16 hex digits\n"
     "  --help     print this help\n"
+    "  --version  print the version\n"
     "\n"
     "Without --hash the output is CSV with the header\n"
     "  tick,index,radius,color,x,y,z,vx,vy,vz\n"
@@ -24,11 +25,14 @@ const char kSimHelp[] =
 namespace {
 
 // The argument as it may safely be echoed on one line of a terminal: bytes
-// outside printable ASCII are shown as \xHH.
+// outside printable ASCII are shown as \xHH, and a long one is cut short
+// with a mark, so that a huge argument cannot flood the terminal.
 std::string quoted(const char* argument) {
   static const char kHex[] = "0123456789abcdef";
+  const std::size_t length = std::strlen(argument);
+  const std::size_t shown = length > kLongestEcho ? kLongestEcho : length;
   std::string text = "'";
-  for (const char* p = argument; *p != '\0'; ++p) {
+  for (const char* p = argument; p != argument + shown; ++p) {
     const auto byte = static_cast<unsigned char>(*p);
     if (byte >= 0x20 && byte < 0x7f) {
       text += static_cast<char>(byte);
@@ -38,7 +42,10 @@ std::string quoted(const char* argument) {
       text += kHex[byte & 0xf];
     }
   }
-  return text + "'";
+  text += "'";
+  if (shown < length)
+    text += "... (cut to " + std::to_string(shown) + " of " + std::to_string(length) + " bytes)";
+  return text;
 }
 
 // Reads a whole, non-negative decimal number: digits only, nothing around them.
@@ -70,6 +77,10 @@ bool parseSimOptions(int argc, const char* const* argv, SimOptions& options, std
     const char* argument = argv[i];
     if (std::strcmp(argument, "--help") == 0) {
       options.help = true;
+      return true;
+    }
+    if (std::strcmp(argument, "--version") == 0) {
+      options.version = true;
       return true;
     }
     if (std::strcmp(argument, "--hash") == 0) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -9,14 +10,17 @@ struct SimOptions {
   std::uint64_t every = 0;     // print the balls every this many ticks; 0 means only at the end
   bool hash = false;           // print the state's hash instead of CSV
   bool help = false;           // print the help and run nothing
+  bool version = false;        // print the version and run nothing
 };
 
 // The one-line synopsis, shown with every error.
 extern const char kSimUsage[];
 // The full help, for --help.
 extern const char kSimHelp[];
+// The longest part of an argument that an error message echoes.
+constexpr std::size_t kLongestEcho = 64;
 
 // Reads argv[1] ... argv[argc - 1] into options. On a bad argument returns
-// false with a one-line message in error that names it; options may then be
-// partly filled in.
+// false with a one-line message in error that names it, cut to its first
+// kLongestEcho bytes; options may then be partly filled in.
 bool parseSimOptions(int argc, const char* const* argv, SimOptions& options, std::string& error);

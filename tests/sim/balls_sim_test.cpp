@@ -47,6 +47,7 @@ TEST_P(BadArguments, ExitWithStatus2AndOneLineNamingThem) {
   EXPECT_EQ(result.status, 2);
   EXPECT_EQ(result.out, "");
   EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
+  EXPECT_LT(result.err.size(), 250u) << "an echoed argument is cut short";
   EXPECT_EQ(result.err.back(), '\n');
   EXPECT_NE(result.err.find(c.named), std::string::npos) << result.err;
   EXPECT_NE(result.err.find("usage: balls-sim [--ticks N] [--every K] [--hash]"), std::string::npos)
@@ -77,8 +78,24 @@ INSTANTIATE_TEST_SUITE_P(
                 {"--t\xc3\xaf"
                  "cks"},
                 "'--t\\xc3\\xafcks'"},
-        BadCase{"Huge", {std::string(100000, '7')}, "77777777"}),
+        BadCase{"Huge",
+                {std::string(100000, '7')},
+                "'7777777777777777777777777777777777777777777777777777777777777777'"
+                "... (cut to 64 of 100000 bytes)"}),
     [](const auto& info) { return info.param.name; });
+
+TEST(BallsSim, VersionIsOneLine) {
+  const ProgramResult result = runSim({"--version", "--bogus"});
+  EXPECT_EQ(result.status, 0);
+  // "balls-sim MAJOR.MINOR.PATCH", one line.
+  const std::string prefix = "balls-sim ";
+  ASSERT_EQ(result.out.rfind(prefix, 0), 0u) << result.out;
+  const std::string version = result.out.substr(prefix.size());
+  EXPECT_EQ(std::count(version.begin(), version.end(), '.'), 2) << version;
+  EXPECT_EQ(version.find_first_not_of("0123456789."), version.size() - 1) << version;
+  EXPECT_EQ(version.back(), '\n');
+  EXPECT_EQ(result.err, "");
+}
 
 TEST(BallsSim, HelpGoesToStdoutWithStatus0) {
   for (const auto& args : {std::vector<std::string>{"--help"}, {"--ticks", "5", "--help"}}) {
@@ -175,10 +192,15 @@ TEST(BallsSim, HashAfter100000TicksIsTheGoldenValue) {
   EXPECT_EQ(result.out, hex16(kGoldenHashAfter100000Ticks) + "\n");
 }
 
-// A full disk is an error, not a silent success.
+// A full disk is an error, not a silent success, and it ends the run at the
+// first failed write: the longest run there is would otherwise go on for
+// centuries.
 TEST(BallsSim, FailedOutputIsReported) {
-  for (const auto& args :
-       {std::vector<std::string>{"--ticks", "50", "--every", "1"}, {"--hash", "--ticks", "1"}}) {
+  for (const auto& args : {std::vector<std::string>{"--ticks", "50", "--every", "1"},
+                           {"--ticks", "18446744073709551615", "--every", "1"},
+                           {"--hash", "--ticks", "1"},
+                           {"--help"},
+                           {"--version"}}) {
     const ProgramResult result = runSim(args, "/dev/full");
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.err, "balls-sim: cannot write the output\n");

@@ -110,4 +110,18 @@ TEST(CsvWriter, ReportsAFailedWrite) {
   std::fclose(full);
 }
 
+// Rows of more than the buffer's 64 KiB must be written out on the way, and
+// the caller hears of a failure then, not only at the end.
+TEST(CsvWriter, SaysAtOnceThatAWriteOfTheBufferFailed) {
+  std::FILE* full = std::fopen("/dev/full", "w");
+  ASSERT_NE(full, nullptr);
+  World world;
+  for (int i = 0; i < 5000; ++i) world.balls.push_back(Ball(0xFFFFFF, {}, 1, {}));
+  CsvWriter writer(full);
+  writer.writeHeader();
+  EXPECT_FALSE(writer.writeBalls(0, world));
+  EXPECT_FALSE(writer.finish());
+  std::fclose(full);
+}
+
 }  // namespace

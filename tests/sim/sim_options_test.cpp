@@ -17,7 +17,7 @@ struct AcceptedCase {
   const char* name;
   std::vector<const char*> args;
   std::uint64_t ticks, every;
-  bool hash, help;
+  bool hash, help, version = false;
 };
 
 // Tests are listed by the case's name rather than its bytes.
@@ -36,6 +36,7 @@ TEST_P(AcceptedOptions, GiveTheseSettings) {
   EXPECT_EQ(options.every, c.every);
   EXPECT_EQ(options.hash, c.hash);
   EXPECT_EQ(options.help, c.help);
+  EXPECT_EQ(options.version, c.version);
   EXPECT_EQ(error, "");
 }
 
@@ -56,7 +57,8 @@ INSTANTIATE_TEST_SUITE_P(
                      false},
         AcceptedCase{"LastValueWins", {"--ticks", "5", "--ticks", "6"}, 6, 6, false, false},
         AcceptedCase{"Hash", {"--hash", "--ticks", "4"}, 4, 4, true, false},
-        AcceptedCase{"HelpStopsReading", {"--help", "--bogus"}, 1000, 0, false, true}),
+        AcceptedCase{"HelpStopsReading", {"--help", "--bogus"}, 1000, 0, false, true},
+        AcceptedCase{"VersionStopsReading", {"--version", "--bogus"}, 1000, 0, false, false, true}),
     [](const auto& info) { return info.param.name; });
 
 TEST(RejectedOptions, MessageNamesTheArgumentOnOneLine) {

@@ -1,0 +1,65 @@
+#include "sim/shortest_double.h"
+
+#include <gtest/gtest.h>
+
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <random>
+#include <string>
+
+namespace {
+
+std::string ours(double value) {
+  char text[32];
+  return std::string(text, writeShortestDouble(text, value));
+}
+
+std::string library(double value) {
+  char text[64];
+  return std::string(text, std::to_chars(text, text + sizeof text, value).ptr);
+}
+
+TEST(ShortestDouble, WritesWhatTheCsvShows) {
+  EXPECT_EQ(ours(-45), "-45");
+  EXPECT_EQ(ours(0.1), "0.1");
+  EXPECT_EQ(ours(-0.0), "-0");
+  EXPECT_EQ(ours(0.0001), "1e-04");
+  EXPECT_EQ(ours(1e16), "1e+16");
+  EXPECT_EQ(ours(123456789012345680.0), "123456789012345680");
+  EXPECT_EQ(ours(5e-324), "5e-324");
+  EXPECT_EQ(ours(std::numeric_limits<double>::max()), "1.7976931348623157e+308");
+}
+
+// The library's to_chars is the reference: the same text for values of every
+// kind, powers of two (where the gap below a double is half the gap above)
+// with their neighbours among them, and random bit patterns.
+TEST(ShortestDouble, MatchesTheLibrarysToChars) {
+  std::vector<double> values = {0.0, 1.0, 9.5, 100.0, 1e15, 1e21, 1e22, 0.001, 2e-7, 12345.678};
+  for (int e = -1074; e <= 1023; ++e) {
+    const double power = std::ldexp(1.0, e);
+    values.insert(values.end(),
+                  {power, std::nextafter(power, 0.0), std::nextafter(power, 2 * power)});
+  }
+  std::mt19937_64 random(20261222);
+  for (int i = 0; i < 20000; ++i) {
+    const std::uint64_t bits = random();
+    double value;
+    std::memcpy(&value, &bits, sizeof value);
+    if (std::isfinite(value)) values.push_back(value);
+    values.push_back(double(std::int64_t(bits % 2000001) - 1000000) / 1000.0);
+  }
+  int mismatches = 0;
+  for (double value : values) {
+    for (double v : {value, -value}) {
+      if (ours(v) != library(v) && ++mismatches <= 10) {
+        ADD_FAILURE() << library(v) << " written as " << ours(v);
+      }
+    }
+  }
+  EXPECT_EQ(mismatches, 0) << "of " << 2 * values.size();
+}
+
+}  // namespace
