@@ -1,6 +1,6 @@
 // Balls: 53 spheres colliding elastically in a turning wire-frame cube.
 
-#include <GL/glut.h>
+#include "render/glut.h"
 
 #include "app/shell.h"
 #include "world/world.h"

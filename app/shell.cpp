@@ -1,6 +1,6 @@
 #include "app/shell.h"
 
-#include <GL/glut.h>
+#include "render/glut.h"
 
 #include "world/world.h"
 

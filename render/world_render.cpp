@@ -1,7 +1,7 @@
 // The World operations that talk to OpenGL. They read the world and never
 // change its simulation state; reshape stores only the window size.
 
-#include <GL/glut.h>
+#include "render/glut.h"
 
 #include "world/world.h"
 

@@ -18,6 +18,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <set>
 #include <string>
 #include <thread>
@@ -51,6 +53,40 @@ std::uint64_t fingerprint(const Image& image) {
   return hash;
 }
 
+// The picture shrunk by averaging each 8 x 8 block: small enough to keep for
+// every tick, and blind to the odd pixel at a sphere's edge where another
+// maths library places a vertex a rounding apart.
+struct Thumbnail {
+  static constexpr int kBlock = 8;
+  std::vector<std::uint8_t> rgb;  // (800 / 8) x (600 / 8) blocks, 3 bytes each
+};
+
+Thumbnail thumbnail(const Image& image) {
+  constexpr int b = Thumbnail::kBlock;
+  Thumbnail thumb;
+  for (int by = 0; by + b <= image.height; by += b) {
+    for (int bx = 0; bx + b <= image.width; bx += b) {
+      for (int c = 0; c < 3; ++c) {
+        int sum = 0;
+        for (int y = by; y < by + b; ++y) {
+          for (int x = bx; x < bx + b; ++x) sum += image.at(x, y)[c];
+        }
+        thumb.rgb.push_back(std::uint8_t(sum / (b * b)));
+      }
+    }
+  }
+  return thumb;
+}
+
+// The largest difference of one channel of one block, 0 ... 255.
+int largestDifference(const Thumbnail& a, const Thumbnail& b) {
+  if (a.rgb.size() != b.rgb.size()) return 255;
+  int largest = 0;
+  for (std::size_t i = 0; i < a.rgb.size(); ++i)
+    largest = std::max(largest, std::abs(a.rgb[i] - b.rgb[i]));
+  return largest;
+}
+
 bool isBackground(const std::uint8_t* p) {
   // The clear colour (0.2, 0.5, 0.75) as 8-bit channels, give or take one.
   return std::abs(p[0] - 51) <= 1 && std::abs(p[1] - 128) <= 1 && std::abs(p[2] - 191) <= 1;
@@ -80,9 +116,16 @@ int outlineWidth(const Image& image) {
   return right - left;
 }
 
+// What the program should show after a number of ticks: the exact picture's
+// fingerprint, and its thumbnail.
+struct Reference {
+  std::uint64_t fingerprint;
+  Thumbnail thumb;
+};
+
 // The pictures the program should show after 0, 1, 2 ... ticks, rendered in
 // this process by the same code on the same GL, before the program starts.
-std::vector<std::uint64_t> referenceFrames(int ticks) {
+std::vector<Reference> referenceFrames(int ticks) {
   char name[] = "balls-e2e";
   char* argv[] = {name, nullptr};
   int argc = 1;
@@ -96,7 +139,7 @@ std::vector<std::uint64_t> referenceFrames(int ticks) {
   world.populate();
   world.reshape(kWidth, kHeight);
 
-  std::vector<std::uint64_t> frames;
+  std::vector<Reference> frames;
   Image image{kWidth, kHeight, std::vector<std::uint8_t>(kWidth * kHeight * 3)};
   std::vector<std::uint8_t> bottomUp(image.rgb.size());
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
@@ -107,7 +150,7 @@ std::vector<std::uint64_t> referenceFrames(int ticks) {
       std::copy_n(&bottomUp[std::size_t(kHeight - 1 - y) * kWidth * 3], kWidth * 3,
                   &image.rgb[std::size_t(y) * kWidth * 3]);
     }
-    frames.push_back(fingerprint(image));
+    frames.push_back({fingerprint(image), thumbnail(image)});
     world.advance();
   }
   glutDestroyWindow(window);
@@ -119,11 +162,24 @@ class RunningProgram : public ::testing::Test {
   void SetUp() override {
     display_ = XOpenDisplay(nullptr);
     ASSERT_NE(display_, nullptr) << "no X display";
+    // A request about a window that has just gone (the program ended, or the
+    // window is not shown yet) is an error the tests handle where they make
+    // it; Xlib's default handler would end the test process instead.
+    XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
     const std::set<Window> before = windowsNamed("Balls");
 
-    char program[] = BALLS_PATH;
-    char* argv[] = {program, nullptr};
-    ASSERT_EQ(posix_spawn(&pid_, program, nullptr, nullptr, argv, environ), 0);
+    // The program built with the tests, or another copy of it: the installed
+    // one that the package test names, or the Windows build, started by the
+    // launcher that runs it (wine).
+    const char* chosen = std::getenv("BALLS_PROGRAM");
+    const char* launcher = std::getenv("BALLS_LAUNCHER");
+    std::string program = chosen != nullptr ? chosen : BALLS_PATH;
+    std::string start = launcher != nullptr ? launcher : "";
+    std::vector<char*> argv;
+    if (!start.empty()) argv.push_back(start.data());
+    argv.push_back(program.data());
+    argv.push_back(nullptr);
+    ASSERT_EQ(posix_spawnp(&pid_, argv[0], nullptr, nullptr, argv.data(), environ), 0) << argv[0];
 
     const auto deadline = Clock::now() + 10s;
     while (window_ == 0 && Clock::now() < deadline) {
@@ -133,6 +189,11 @@ class RunningProgram : public ::testing::Test {
       std::this_thread::sleep_for(20ms);
     }
     ASSERT_NE(window_, 0u) << "no window titled Balls appeared";
+    // The window exists, and has its title, before the server maps it. On a
+    // slow machine that gap is long enough to matter: its picture cannot be
+    // read until then.
+    ASSERT_TRUE(waitFor([&] { return attributes().map_state == IsViewable; }))
+        << "the window was never shown";
     ASSERT_TRUE(waitFor([&] { return backgroundShare(grab()) > 0.5; }))
         << "the window never showed the background";
   }
@@ -142,6 +203,10 @@ class RunningProgram : public ::testing::Test {
       kill(pid_, SIGKILL);
       waitpid(pid_, nullptr, 0);
     }
+    // The server takes the window down a moment after the program has gone;
+    // until then it would show through a later test's window.
+    if (display_ && window_ != 0)
+      waitFor([&] { return windowsNamed("Balls").count(window_) == 0; });
     if (display_) XCloseDisplay(display_);
   }
 
@@ -252,12 +317,12 @@ class StartingScene : public RunningProgram {
   static void SetUpTestSuite() { references_ = referenceFrames(kReferenceTicks); }
 
   static constexpr int kReferenceTicks = 250;  // ten seconds of animation
-  static std::vector<std::uint64_t> references_;
+  static std::vector<Reference> references_;
 };
 
-std::vector<std::uint64_t> StartingScene::references_;
+std::vector<Reference> StartingScene::references_;
 
-TEST_F(RunningProgram, OpensOneWindowTitledBalls800x600At100x100) {
+TEST_F(RunningProgram, OpensOneWindowTitledBalls800x600) {
   char* name = nullptr;
   ASSERT_TRUE(XFetchName(display_, window_, &name));
   EXPECT_STREQ(name, "Balls");
@@ -266,6 +331,11 @@ TEST_F(RunningProgram, OpensOneWindowTitledBalls800x600At100x100) {
   const XWindowAttributes a = attributes();
   EXPECT_EQ(a.width, kWidth);
   EXPECT_EQ(a.height, kHeight);
+}
+
+// With no window manager, the picture's corner is where the program put the
+// window. (Under Wine it is the frame that Windows draws that goes there.)
+TEST_F(RunningProgram, PlacesItsWindowAt100x100) {
   EXPECT_EQ(screenOrigin(), std::make_pair(100, 100));
 }
 
@@ -279,7 +349,8 @@ TEST_F(StartingScene, FirstFramesShowItThenKeepChanging) {
     const std::uint64_t frame = fingerprint(grab());
     if (frame == last) return false;
     last = frame;
-    const auto match = std::find(references_.begin(), references_.end(), frame);
+    const auto match = std::find_if(references_.begin(), references_.end(),
+                                    [&](const Reference& r) { return r.fingerprint == frame; });
     if (match == references_.end()) {
       unknownPicture = true;
       return true;
@@ -289,6 +360,43 @@ TEST_F(StartingScene, FirstFramesShowItThenKeepChanging) {
   });
   ASSERT_FALSE(unknownPicture) << "a picture that is no tick of the starting scene, after "
                                << ticksSeen.size() << " that were";
+  ASSERT_EQ(ticksSeen.size(), 3u) << "the picture stopped changing";
+  EXPECT_TRUE(std::is_sorted(ticksSeen.begin(), ticksSeen.end()));
+  EXPECT_LT(ticksSeen.front(), ticksSeen.back());
+}
+
+// The same, where the pictures need only be close: a build on another
+// platform, whose maths library places the spheres' vertices a rounding or so
+// apart, shows the same scene with a pixel changed here and there along the
+// spheres' edges. Each new picture must be within kLargestDifference of one
+// tick of the starting scene in every block, and the ticks must grow.
+TEST_F(StartingScene, FirstFramesLookLikeItThenKeepChanging) {
+  // A block with 6 of its 64 pixels changed from the background to a ball's
+  // colour, or the reverse, differs by about 20 in some channel. A tick
+  // moves the large ball by about 7 pixels, so the next or the previous tick
+  // differs by far more.
+  constexpr int kLargestDifference = 24;
+  std::vector<long> ticksSeen;
+  int worst = 0;
+  std::uint64_t last = 0;
+  waitFor([&] {
+    const Image image = grab();
+    const std::uint64_t frame = fingerprint(image);
+    if (frame == last) return false;
+    last = frame;
+    const Thumbnail thumb = thumbnail(image);
+    long nearest = 0;
+    int difference = 256;
+    for (std::size_t tick = 0; tick < references_.size(); ++tick) {
+      const int d = largestDifference(thumb, references_[tick].thumb);
+      if (d < difference) difference = d, nearest = long(tick);
+    }
+    worst = std::max(worst, difference);
+    ticksSeen.push_back(nearest);
+    return difference > kLargestDifference || ticksSeen.size() >= 3;
+  });
+  std::printf("largest block difference from the nearest tick: %d\n", worst);
+  ASSERT_LE(worst, kLargestDifference) << "a picture that is no tick of the starting scene";
   ASSERT_EQ(ticksSeen.size(), 3u) << "the picture stopped changing";
   EXPECT_TRUE(std::is_sorted(ticksSeen.begin(), ticksSeen.end()));
   EXPECT_LT(ticksSeen.front(), ticksSeen.back());
@@ -324,14 +432,21 @@ TEST_F(RunningProgram, KeepsRunningAndDrawingThroughResizes) {
   std::this_thread::sleep_for(300ms);
   EXPECT_TRUE(running());
 
-  // Too narrow for a frustum: nothing but the background is drawn.
   resize(10, 600);
-  EXPECT_TRUE(waitFor([&] { return backgroundShare(grab()) == 1.0; }));
+  std::this_thread::sleep_for(300ms);
   EXPECT_TRUE(running());
 
   resize(kWidth, kHeight);
   EXPECT_TRUE(pictureChanges());
   EXPECT_LT(backgroundShare(grab()), 0.99);  // the scene is back
+  EXPECT_TRUE(running());
+}
+
+// Too narrow for a frustum: nothing but the background is drawn.
+TEST_F(RunningProgram, TooNarrowForAFrustumDrawsOnlyTheBackground) {
+  resize(10, 600);
+  EXPECT_TRUE(waitFor([&] { return backgroundShare(grab()) == 1.0; }))
+      << "background share " << backgroundShare(grab());
   EXPECT_TRUE(running());
 }
 

@@ -111,9 +111,15 @@ TEST_F(GlutWindowTest, SetUpRenderingFixesStateAndPlacesTheLight) {
 }
 
 struct FrustumCase {
+  const char* name;
   int width, height;
   GLdouble left, right;
 };
+
+// Tests are listed by the case's name rather than its bytes.
+void PrintTo(const FrustumCase& c, std::ostream* out) {
+  *out << c.name;
+}
 
 class ReshapeFrustum : public GlutWindowTest, public ::testing::WithParamInterface<FrustumCase> {};
 
@@ -136,13 +142,10 @@ TEST_P(ReshapeFrustum, FollowsTheWindowWithTruncatedIntegerBounds) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, ReshapeFrustum,
-                         ::testing::Values(FrustumCase{800, 600, -66, 66},
-                                           FrustumCase{600, 600, -50, 50},
-                                           FrustumCase{1000, 300, -166, 166}),
-                         [](const auto& info) {
-                           return std::to_string(info.param.width) + "x" +
-                                  std::to_string(info.param.height);
-                         });
+                         ::testing::Values(FrustumCase{"800x600", 800, 600, -66, 66},
+                                           FrustumCase{"600x600", 600, 600, -50, 50},
+                                           FrustumCase{"1000x300", 1000, 300, -166, 166}),
+                         [](const auto& info) { return info.param.name; });
 
 TEST_F(Renderer, ZeroHeightKeepsThePreviousProjectionAndViewport) {
   const Matrix projection = readMatrix(GL_PROJECTION_MATRIX);
@@ -153,8 +156,14 @@ TEST_F(Renderer, ZeroHeightKeepsThePreviousProjectionAndViewport) {
 }
 
 struct DegenerateCase {
+  const char* name;
   int width, height;
 };
+
+// Tests are listed by the case's name rather than its bytes.
+void PrintTo(const DegenerateCase& c, std::ostream* out) {
+  *out << c.name;
+}
 
 class ReshapeDegenerate : public Renderer, public ::testing::WithParamInterface<DegenerateCase> {};
 
@@ -165,8 +174,10 @@ TEST_P(ReshapeDegenerate, NoWidthAtTheNearPlaneLeavesTheIdentityAndNoError) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, ReshapeDegenerate,
-                         ::testing::Values(DegenerateCase{0, 600}, DegenerateCase{10, 600},
-                                           DegenerateCase{1, 51}));
+                         ::testing::Values(DegenerateCase{"0x600", 0, 600},
+                                           DegenerateCase{"10x600", 10, 600},
+                                           DegenerateCase{"1x51", 1, 51}),
+                         [](const auto& info) { return info.param.name; });
 
 TEST_F(Renderer, DrawLeavesMatricesAndStacksAsItFoundThem) {
   world.populate();
@@ -288,9 +299,15 @@ INSTANTIATE_TEST_SUITE_P(ListOrders, NearerBall, ::testing::Bool(),
                          [](const auto& info) { return info.param ? "NearFirst" : "FarFirst"; });
 
 struct TurnCase {
+  const char* name;
   float angleX, angleY;
   int x, y;  // where a ball at (0, 0, 40) appears, window pixels from bottom left
 };
+
+// Tests are listed by the case's name rather than its bytes.
+void PrintTo(const TurnCase& c, std::ostream* out) {
+  *out << c.name;
+}
 
 class ViewTurn : public Renderer, public ::testing::WithParamInterface<TurnCase> {};
 
@@ -309,13 +326,22 @@ TEST_P(ViewTurn, RotatesAboutYThenX) {
 // 40 units off-centre at 400 from the eye is 30 at the near plane: 182 pixels
 // across (66 to the half width of 400) or 180 up or down (50 to 300).
 INSTANTIATE_TEST_SUITE_P(Views, ViewTurn,
-                         ::testing::Values(TurnCase{0, 0, 400, 300}, TurnCase{0, 90, 582, 300},
-                                           TurnCase{90, 0, 400, 120}, TurnCase{-90, 0, 400, 480},
-                                           TurnCase{90, 90, 582, 300}));
+                         ::testing::Values(TurnCase{"Unturned", 0, 0, 400, 300},
+                                           TurnCase{"QuarterAboutY", 0, 90, 582, 300},
+                                           TurnCase{"QuarterAboutX", 90, 0, 400, 120},
+                                           TurnCase{"QuarterBackAboutX", -90, 0, 400, 480},
+                                           TurnCase{"QuarterAboutYThenX", 90, 90, 582, 300}),
+                         [](const auto& info) { return info.param.name; });
 
 struct ViewAngles {
+  const char* name;
   float x, y;
 };
+
+// Tests are listed by the case's name rather than its bytes.
+void PrintTo(const ViewAngles& c, std::ostream* out) {
+  *out << c.name;
+}
 
 class LitSide : public Renderer, public ::testing::WithParamInterface<ViewAngles> {};
 
@@ -333,7 +359,10 @@ TEST_P(LitSide, FacesTheUpperRightWhateverTheView) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Views, LitSide,
-                         ::testing::Values(ViewAngles{0, 0}, ViewAngles{30, 70}, ViewAngles{180, 0},
-                                           ViewAngles{-123.5f, 250}));
+                         ::testing::Values(ViewAngles{"Unturned", 0, 0},
+                                           ViewAngles{"Starting", 30, 70},
+                                           ViewAngles{"UpsideDown", 180, 0},
+                                           ViewAngles{"Skewed", -123.5f, 250}),
+                         [](const auto& info) { return info.param.name; });
 
 }  // namespace
