@@ -1,0 +1,46 @@
+# The Debian package, made by CPack from the install rules (scripts/package).
+# Its dependencies are worked out from the binaries by dpkg-shlibdeps.
+
+set(BALLS_MAINTAINER "The balls developers <balls@example.org>" CACHE STRING
+  "The package's maintainer, as Name <address>")
+
+# Debian wants its own copyright file and a compressed changelog in the doc
+# folder (changelog.gz, since the package is native: its version has no
+# Debian revision). They go in a component of their own, which a plain
+# install leaves out.
+configure_file(data/debian/copyright.in debian/copyright @ONLY)
+configure_file(data/debian/changelog.in debian/changelog @ONLY)
+add_custom_command(OUTPUT debian/changelog.gz
+  COMMAND gzip -9n -c debian/changelog > debian/changelog.gz
+  DEPENDS ${CMAKE_CURRENT_BINARY_DIR}/debian/changelog)
+add_custom_target(debian_docs ALL DEPENDS debian/changelog.gz)
+install(FILES ${CMAKE_CURRENT_BINARY_DIR}/debian/copyright
+  ${CMAKE_CURRENT_BINARY_DIR}/debian/changelog.gz
+  DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT debian EXCLUDE_FROM_ALL)
+
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME balls)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_CONTACT "${BALLS_MAINTAINER}")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "colliding balls in a turning cube, in OpenGL")
+set(CPACK_PACKAGE_DESCRIPTION "\
+An interactive 3D demonstration of elastic collisions: 53 lit spheres of
+three sizes bounce off the walls of a white wire-frame cube and off one
+another, while the view turns slowly by itself and further with a mouse
+drag. The simulation is exact IEEE double arithmetic, so every run on every
+machine is identical to the last bit.
+
+balls-sim runs the same world without a display and prints it as CSV, or
+prints a hash of its state, for study, plots and comparing builds.")
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION science)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_OUTPUT_FILE_PREFIX ${CMAKE_CURRENT_BINARY_DIR})
+# One package holding the default install and the Debian documents.
+set(CPACK_DEB_COMPONENT_INSTALL ON)
+set(CPACK_COMPONENTS_GROUPING ALL_COMPONENTS_IN_ONE)
+set(CPACK_COMPONENTS_ALL Unspecified debian)
+include(CPack)
