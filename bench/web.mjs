@@ -1,0 +1,38 @@
+// The page's cadence in headless Chromium (run by bench/web): how long the
+// work of a tick takes in the browser (from the timer callback's start to
+// the end of its draw: the WebGL calls are queued, and the browser draws
+// the frame after the callback), the tick rate against 1000 / (40 + work),
+// and the time from the start of navigation to the end of the first tick.
+import { serveSite, launchBrowser, openPage } from '../tests/web/support.mjs';
+
+const seconds = Number(process.argv[2] || 20);
+const server = await serveSite();
+const browser = await launchBrowser();
+try {
+  const { page } = await openPage(browser, server.url);
+  const startTicks = await page.evaluate(() => window.ballsStats.ticks);
+  const start = Date.now();
+  await new Promise((resolve) => setTimeout(resolve, seconds * 1000));
+  const result = await page.evaluate(() => ({
+    ticks: window.ballsStats.ticks,
+    work: window.ballsStats.work,
+    firstFrame: window.ballsStats.firstFrame,
+  }));
+  const elapsed = (Date.now() - start) / 1000;
+  const work = result.work.slice(1); // the first tick compiles the shaders' first use
+  const mean = work.reduce((a, b) => a + b, 0) / work.length;
+  const rate = (result.ticks - startTicks) / elapsed;
+  const predicted = 1000 / (40 + mean);
+  const row = (name, value) => console.log(`  ${name.padEnd(36)} ${value}`);
+  console.log(`the page in headless Chromium for ${seconds} s, 800 x 600`);
+  row('ticks per second', rate.toFixed(3));
+  row('predicted, 1000 / (40 + mean work)', predicted.toFixed(3));
+  row('difference', `${(((rate - predicted) / predicted) * 100).toFixed(2)} %`);
+  row('tick work, mean', `${mean.toFixed(3)} ms`);
+  row('tick work, max', `${Math.max(...work).toFixed(3)} ms`);
+  row('tick work, first tick', `${result.work[0].toFixed(3)} ms`);
+  row('navigation to the first frame', `${result.firstFrame.toFixed(1)} ms`);
+} finally {
+  await browser.close();
+  server.close();
+}

@@ -1,0 +1,299 @@
+// The World operations that draw, for the browser: WebGL 1 computing what
+// the desktop's fixed-function OpenGL computes for this scene. One shader
+// does the fixed pipeline's per-vertex lighting; the meshes are the window
+// toolkit's spheres and cube edges, built once at set-up. A frame allocates
+// nothing.
+
+#include <GLES2/gl2.h>
+
+#include <cmath>
+#include <cstddef>
+
+#include "world/world.h"
+
+namespace {
+
+constexpr GLfloat kChannelScale = 1.0f / 255.0f;  // 8-bit channel to 0 ... 1
+constexpr GLfloat kEyeDistance = 400.0f;          // the eye looks down -z from here
+
+// Column-major 4 x 4 matrices, as OpenGL keeps them; single precision, as
+// the desktop's matrix stack works.
+struct Matrix {
+  GLfloat m[16];
+};
+
+Matrix identity() {
+  return {{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}};
+}
+
+Matrix operator*(const Matrix& a, const Matrix& b) {
+  Matrix r{};
+  for (int column = 0; column < 4; ++column) {
+    for (int row = 0; row < 4; ++row) {
+      GLfloat sum = 0;
+      for (int k = 0; k < 4; ++k) sum += a.m[k * 4 + row] * b.m[column * 4 + k];
+      r.m[column * 4 + row] = sum;
+    }
+  }
+  return r;
+}
+
+Matrix translation(GLfloat x, GLfloat y, GLfloat z) {
+  Matrix t = identity();
+  t.m[12] = x;
+  t.m[13] = y;
+  t.m[14] = z;
+  return t;
+}
+
+// glRotatef about one of the axes x (axis 0) or y (axis 1), in degrees.
+Matrix rotation(GLfloat degrees, int axis) {
+  const GLfloat radians = degrees * static_cast<GLfloat>(M_PI / 180.0);
+  const GLfloat s = std::sin(radians), c = std::cos(radians);
+  Matrix r = identity();
+  if (axis == 0) {
+    r.m[5] = c, r.m[6] = s, r.m[9] = -s, r.m[10] = c;
+  } else {
+    r.m[0] = c, r.m[2] = -s, r.m[8] = s, r.m[10] = c;
+  }
+  return r;
+}
+
+// glFrustum.
+Matrix frustum(GLfloat l, GLfloat r, GLfloat b, GLfloat t, GLfloat n, GLfloat f) {
+  Matrix p{};
+  p.m[0] = 2 * n / (r - l);
+  p.m[5] = 2 * n / (t - b);
+  p.m[8] = (r + l) / (r - l);
+  p.m[9] = (t + b) / (t - b);
+  p.m[10] = -(f + n) / (f - n);
+  p.m[11] = -1;
+  p.m[14] = -2 * f * n / (f - n);
+  return p;
+}
+
+// The fixed pipeline for this scene, per vertex: one positional light at
+// (300, 400, 300) in eye space, white diffuse, no specular (the material's
+// is black), ambient of the material's 0.2 times the scene's 0.2, colours
+// clamped, smooth shading. The cube is unlit white.
+const char kVertexShader[] = R"(
+attribute vec3 unit;            // a vertex of the unit mesh, also its normal
+uniform float radius;
+uniform mat4 modelView;
+uniform mat4 projection;
+uniform vec3 diffuse;
+uniform float lit;              // 1 for the spheres, 0 for the cube
+varying vec4 colour;
+void main() {
+  vec4 eye = modelView * vec4(unit * radius, 1.0);
+  gl_Position = projection * eye;
+  vec3 normal = mat3(modelView) * unit;  // rotations only: stays unit length
+  vec3 toLight = normalize(vec3(300.0, 400.0, 300.0) - eye.xyz);
+  vec3 shade = vec3(0.04) + diffuse * max(dot(normal, toLight), 0.0);
+  colour = vec4(mix(vec3(1.0), clamp(shade, 0.0, 1.0), lit), 1.0);
+}
+)";
+
+const char kFragmentShader[] = R"(
+precision mediump float;
+varying vec4 colour;
+void main() { gl_FragColor = colour; }
+)";
+
+// Vertices and indices in GL buffers: one triangle strip, or lines.
+struct Mesh {
+  GLuint vertices = 0;
+  GLuint indices = 0;
+  GLsizei count = 0;
+};
+
+constexpr int kMaxSlices = 16;
+constexpr int kMaxVertices = kMaxSlices * (kMaxSlices - 1) + 2;
+constexpr int kMaxIndices = kMaxSlices * ((kMaxSlices + 1) * 2 + 2);
+
+// A unit sphere as the toolkit tessellates it: `slices` around z, `stacks`
+// from the top pole to the bottom one, with sines and cosines in single
+// precision from the same circle tables. Its triangle strips, one per
+// stack, are joined by repeated indices into one strip.
+Mesh buildSphere(int slices, int stacks) {
+  GLfloat sin1[kMaxSlices + 1], cos1[kMaxSlices + 1], sin2[kMaxSlices + 1], cos2[kMaxSlices + 1];
+  const GLfloat around = 2 * static_cast<GLfloat>(M_PI) / static_cast<GLfloat>(-slices);
+  const GLfloat down = static_cast<GLfloat>(M_PI) / static_cast<GLfloat>(stacks);
+  sin1[0] = 0, cos1[0] = 1, sin2[0] = 0, cos2[0] = 1;
+  for (int i = 1; i < slices; ++i) {
+    sin1[i] = static_cast<GLfloat>(std::sin(static_cast<double>(around * static_cast<GLfloat>(i))));
+    cos1[i] = static_cast<GLfloat>(std::cos(static_cast<double>(around * static_cast<GLfloat>(i))));
+  }
+  for (int i = 1; i < stacks; ++i) {
+    sin2[i] = static_cast<GLfloat>(std::sin(static_cast<double>(down * static_cast<GLfloat>(i))));
+    cos2[i] = static_cast<GLfloat>(std::cos(static_cast<double>(down * static_cast<GLfloat>(i))));
+  }
+
+  GLfloat vertex[kMaxVertices * 3];
+  int v = 0;
+  const auto put = [&](GLfloat x, GLfloat y, GLfloat z) {
+    vertex[v++] = x, vertex[v++] = y, vertex[v++] = z;
+  };
+  put(0, 0, 1);
+  for (int i = 1; i < stacks; ++i) {
+    for (int j = 0; j < slices; ++j) put(cos1[j] * sin2[i], sin1[j] * sin2[i], cos2[i]);
+  }
+  put(0, 0, -1);
+  const int last = slices * (stacks - 1) + 1;
+
+  // The toolkit's strips: the top stack fans round the top pole (0), each
+  // middle stack zigzags between two rings, the bottom one round the bottom
+  // pole (last). Each closes by repeating its first pair.
+  GLushort index[kMaxIndices];
+  GLsizei n = 0;
+  const auto pair = [&](int first, int second) {
+    index[n++] = GLushort(first);
+    index[n++] = GLushort(second);
+  };
+  for (int i = 0; i < stacks; ++i) {
+    if (i > 0) {
+      // Joined to the previous strip by two repeated indices: triangles of
+      // no area, and the next strip starts on an even place, so its
+      // triangles keep their winding.
+      index[n] = index[n - 1];
+      ++n;
+      index[n++] = GLushort(i == stacks - 1 ? last : 1 + i * slices);
+    }
+    for (int j = 0; j <= slices; ++j) {
+      const int k = j % slices;
+      if (i == 0) {
+        pair(1 + k, 0);
+      } else if (i == stacks - 1) {
+        pair(last, 1 + (stacks - 2) * slices + k);
+      } else {
+        pair(1 + i * slices + k, 1 + (i - 1) * slices + k);
+      }
+    }
+  }
+
+  Mesh mesh;
+  glGenBuffers(1, &mesh.vertices);
+  glBindBuffer(GL_ARRAY_BUFFER, mesh.vertices);
+  glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(v * sizeof(GLfloat)), vertex, GL_STATIC_DRAW);
+  glGenBuffers(1, &mesh.indices);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mesh.indices);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(n * sizeof(GLushort)), index, GL_STATIC_DRAW);
+  mesh.count = n;
+  return mesh;
+}
+
+// The twelve edges of the cube of edge 1 about the origin.
+Mesh buildCubeEdges() {
+  GLfloat vertex[8 * 3];
+  for (int i = 0; i < 8; ++i) {
+    vertex[i * 3] = (i & 1) ? 0.5f : -0.5f;
+    vertex[i * 3 + 1] = (i & 2) ? 0.5f : -0.5f;
+    vertex[i * 3 + 2] = (i & 4) ? 0.5f : -0.5f;
+  }
+  const GLushort index[] = {0, 1, 2, 3, 4, 5, 6, 7, 0, 2, 1, 3, 4, 6, 5, 7, 0, 4, 1, 5, 2, 6, 3, 7};
+  Mesh mesh;
+  glGenBuffers(1, &mesh.vertices);
+  glBindBuffer(GL_ARRAY_BUFFER, mesh.vertices);
+  glBufferData(GL_ARRAY_BUFFER, sizeof vertex, vertex, GL_STATIC_DRAW);
+  glGenBuffers(1, &mesh.indices);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mesh.indices);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, sizeof index, index, GL_STATIC_DRAW);
+  mesh.count = GLsizei(sizeof index / sizeof index[0]);
+  return mesh;
+}
+
+GLuint compile(GLenum kind, const char* source) {
+  const GLuint shader = glCreateShader(kind);
+  glShaderSource(shader, 1, &source, nullptr);
+  glCompileShader(shader);
+  return shader;
+}
+
+// The renderer's GL objects, made once by setUpRendering. The browser build
+// has one world and one canvas, as the desktop program has one window.
+struct Renderer {
+  GLuint program = 0;
+  GLint unit = -1, radius = -1, modelView = -1, projection = -1, diffuse = -1, lit = -1;
+  Mesh sphere16, sphere8, cube;
+};
+
+Renderer renderer;
+
+void bind(const Mesh& mesh) {
+  glBindBuffer(GL_ARRAY_BUFFER, mesh.vertices);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mesh.indices);
+  glVertexAttribPointer(GLuint(renderer.unit), 3, GL_FLOAT, GL_FALSE, 0, nullptr);
+}
+
+}  // namespace
+
+void World::setUpRendering() {
+  glClearColor(0.2f, 0.5f, 0.75f, 1.0f);  // mid blue
+  glClearDepthf(1.0f);
+  glEnable(GL_DEPTH_TEST);
+
+  Renderer& r = renderer;
+  r.program = glCreateProgram();
+  glAttachShader(r.program, compile(GL_VERTEX_SHADER, kVertexShader));
+  glAttachShader(r.program, compile(GL_FRAGMENT_SHADER, kFragmentShader));
+  glLinkProgram(r.program);
+  glUseProgram(r.program);
+  r.unit = glGetAttribLocation(r.program, "unit");
+  r.radius = glGetUniformLocation(r.program, "radius");
+  r.modelView = glGetUniformLocation(r.program, "modelView");
+  r.projection = glGetUniformLocation(r.program, "projection");
+  r.diffuse = glGetUniformLocation(r.program, "diffuse");
+  r.lit = glGetUniformLocation(r.program, "lit");
+  glEnableVertexAttribArray(GLuint(r.unit));
+
+  r.sphere16 = buildSphere(16, 16);
+  r.sphere8 = buildSphere(8, 8);
+  r.cube = buildCubeEdges();
+}
+
+void World::reshape(std::int32_t width, std::int32_t height) {
+  viewWidth = width;
+  viewHeight = height;
+  // A canvas of no height has no aspect ratio: keep the last view.
+  if (height == 0) return;
+
+  glViewport(0, 0, width, height);
+  // ±50 high at the near plane, the width by integer division, as on the
+  // desktop; no width at all leaves the projection the identity.
+  const std::int32_t right = (50 * width) / height;
+  const std::int32_t left = (-50 * width) / height;
+  const Matrix projection =
+      left != right ? frustum(GLfloat(left), GLfloat(right), -50.0f, 50.0f, 300.0f, 500.0f)
+                    : identity();
+  glUniformMatrix4fv(renderer.projection, 1, GL_FALSE, projection.m);
+}
+
+void World::draw() const {
+  const Renderer& r = renderer;
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  // The view: back from the eye, then about x, then about y.
+  const Matrix view = translation(0, 0, -kEyeDistance) * rotation(angleX, 0) * rotation(angleY, 1);
+
+  glUniform1f(r.lit, 0.0f);
+  glUniform1f(r.radius, 100.0f);
+  glUniformMatrix4fv(r.modelView, 1, GL_FALSE, view.m);
+  bind(r.cube);
+  glDrawElements(GL_LINES, r.cube.count, GL_UNSIGNED_SHORT, nullptr);
+
+  glUniform1f(r.lit, 1.0f);
+  const Mesh* bound = nullptr;
+  for (const Ball& ball : balls) {
+    const GLfloat diffuse[] = {static_cast<GLfloat>(ball.color & 0xFFu) * kChannelScale,
+                               static_cast<GLfloat>(ball.color >> 8 & 0xFFu) * kChannelScale,
+                               static_cast<GLfloat>(ball.color >> 16 & 0xFFu) * kChannelScale};
+    glUniform3fv(r.diffuse, 1, diffuse);
+    const Matrix modelView = view * translation(GLfloat(ball.position.x), GLfloat(ball.position.y),
+                                                GLfloat(ball.position.z));
+    glUniformMatrix4fv(r.modelView, 1, GL_FALSE, modelView.m);
+    glUniform1f(r.radius, GLfloat(ball.radius));
+    // The small balls are coarser: at their size 8 x 8 looks as round.
+    const Mesh* mesh = ball.radius == 1 ? &r.sphere8 : &r.sphere16;
+    if (mesh != bound) bind(*mesh), bound = mesh;
+    glDrawElements(GL_TRIANGLE_STRIP, mesh->count, GL_UNSIGNED_SHORT, nullptr);
+  }
+}
