@@ -6,7 +6,7 @@
 // Before the X headers, whose macros (None, Bool) would clash with its names.
 #include <gtest/gtest.h>
 
-#include <GL/glut.h>
+#include <GL/freeglut.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -27,6 +27,7 @@
 #include "tests/support/thumbnail.h"
 #include "tests/support/wait_for.h"
 #include "tests/support/x_display.h"
+#include "world/random.h"
 #include "world/world.h"
 
 extern char** environ;
@@ -37,6 +38,7 @@ using namespace std::chrono_literals;
 
 constexpr int kWidth = 800;
 constexpr int kHeight = 600;
+constexpr char kReferenceTitle[] = "balls-e2e-reference";
 
 // What the program should show after a number of ticks: the exact picture's
 // fingerprint, and its thumbnail.
@@ -48,16 +50,21 @@ struct Reference {
 // The pictures the program should show after 0, 1, 2 ... ticks, rendered in
 // this process by the same code on the same GL, before the program starts.
 std::vector<Reference> referenceFrames(int ticks) {
-  char name[] = "balls-e2e";
-  char* argv[] = {name, nullptr};
-  int argc = 1;
-  glutInit(&argc, argv);
+  static bool initialised = false;  // once a process, however many test runs
+  if (!initialised) {
+    char name[] = "balls-e2e";
+    char* argv[] = {name, nullptr};
+    int argc = 1;
+    glutInit(&argc, argv);
+    initialised = true;
+  }
   glutInitDisplayMode(GLUT_DOUBLE | GLUT_RGB | GLUT_DEPTH);
   glutInitWindowSize(kWidth, kHeight);
-  const int window = glutCreateWindow("balls-e2e-reference");
+  const int window = glutCreateWindow(kReferenceTitle);
 
   World world;
   world.setUpRendering();
+  randomState = 1;  // as at the program's start
   world.populate();
   world.reshape(kWidth, kHeight);
 
@@ -75,7 +82,13 @@ std::vector<Reference> referenceFrames(int ticks) {
     frames.push_back({fingerprint(image), thumbnail(image)});
     world.advance();
   }
+  // GLUT destroys a window only in its event loop, which nothing here runs.
+  // Left on the screen, under the program's window, this one's stale pixels
+  // would show through that window until its first frame. One pass of the
+  // loop destroys it; the next sends the request to the server.
   glutDestroyWindow(window);
+  glutMainLoopEvent();
+  glutMainLoopEvent();
   return frames;
 }
 
@@ -148,7 +161,12 @@ class RunningProgram : public ::testing::Test {
 // never on screen above the program's.
 class StartingScene : public RunningProgram {
  protected:
-  static void SetUpTestSuite() { references_ = referenceFrames(kReferenceTicks); }
+  static void SetUpTestSuite() {
+    references_ = referenceFrames(kReferenceTicks);
+    XDisplay x;
+    ASSERT_TRUE(waitFor([&] { return x.windowsNamed(kReferenceTitle).empty(); }))
+        << "the window of the reference frames stayed on the screen";
+  }
 
   static constexpr int kReferenceTicks = 250;  // ten seconds of animation
   static std::vector<Reference> references_;
