@@ -84,11 +84,11 @@ void World::advance() {
   // Each ball in turn, fully handled before the next one moves.
   for (std::size_t i = 0; i < balls.size(); ++i) {
     Ball& ball = balls[i];
-    // Move by one tick's velocity.
+    // Move: a velocity is in world units a tick.
     ball.position += ball.velocity;
     // Settle overlaps with the later balls, which have not moved yet.
     resolveCollisions(i, ball);
-    // Keep it inside the box.
+    // The walls last, since a collision may have pushed it out of the box.
     bounceOffWalls(ball);
   }
 }
