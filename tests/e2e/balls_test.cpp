@@ -6,7 +6,8 @@
 // Before the X headers, whose macros (None, Bool) would clash with its names.
 #include <gtest/gtest.h>
 
-#include <GL/freeglut.h>
+#include <GL/glut.h>
+#include <GL/glx.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -82,13 +83,15 @@ std::vector<Reference> referenceFrames(int ticks) {
     frames.push_back({fingerprint(image), thumbnail(image)});
     world.advance();
   }
-  // GLUT destroys a window only in its event loop, which nothing here runs.
-  // Left on the screen, under the program's window, this one's stale pixels
-  // would show through that window until its first frame. One pass of the
-  // loop destroys it; the next sends the request to the server.
+  // Off the screen with the window before the program starts. GLUT would
+  // take it down only in its event loop, which nothing here runs; left under
+  // the program's window, its stale pixels would show through that window
+  // until the program's first frame. Unmapped here, through Xlib, it leaves
+  // GLUT's own records alone.
+  Display* display = glXGetCurrentDisplay();
+  XUnmapWindow(display, glXGetCurrentDrawable());
+  XSync(display, False);
   glutDestroyWindow(window);
-  glutMainLoopEvent();
-  glutMainLoopEvent();
   return frames;
 }
 
@@ -164,8 +167,10 @@ class StartingScene : public RunningProgram {
   static void SetUpTestSuite() {
     references_ = referenceFrames(kReferenceTicks);
     XDisplay x;
-    ASSERT_TRUE(waitFor([&] { return x.windowsNamed(kReferenceTitle).empty(); }))
-        << "the window of the reference frames stayed on the screen";
+    for (Window w : x.windowsNamed(kReferenceTitle)) {
+      ASSERT_NE(x.attributes(w).map_state, IsViewable)
+          << "the window of the reference frames is still on the screen";
+    }
   }
 
   static constexpr int kReferenceTicks = 250;  // ten seconds of animation
