@@ -103,11 +103,19 @@ cache_value() {
   sed -n "s/^$2:[A-Z]*=//p" "$1/CMakeCache.txt"
 }
 
-# build_release TARGET...: the optimised build of the release preset, in
-# build/release.
-build_release() {
-  cmake --preset release >/dev/null
-  cmake --build --preset release --target "$@" >/dev/null
+# build_preset PRESET [TARGET...]: configures PRESET and builds it (or only
+# TARGETs) in its folder, build/PRESET, with the detail in build/PRESET.log;
+# on failure, shows the end of that log.
+build_preset() {
+  local preset=$1 log=build/$1.log targets=()
+  shift
+  (($#)) && targets=(--target "$@")
+  mkdir -p build
+  if ! { cmake --preset "$preset" && cmake --build --preset "$preset" "${targets[@]}"; } >"$log" 2>&1; then
+    echo "Building the $preset preset failed. The end of $log:" >&2
+    tail -n 30 "$log" >&2
+    return 1
+  fi
 }
 
 # capture_balls SECONDS PNG: runs build/release/balls in an X server of its
