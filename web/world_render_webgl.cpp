@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <cstddef>
+#include <iterator>
 
 #include "world/world.h"
 
@@ -107,6 +108,20 @@ struct Mesh {
   GLsizei count = 0;
 };
 
+// Copies a mesh's vertices (x, y, z each) and indices into new GL buffers.
+Mesh upload(const GLfloat* vertex, std::size_t floats, const GLushort* index, GLsizei count) {
+  Mesh mesh;
+  glGenBuffers(1, &mesh.vertices);
+  glBindBuffer(GL_ARRAY_BUFFER, mesh.vertices);
+  glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(floats * sizeof(GLfloat)), vertex, GL_STATIC_DRAW);
+  glGenBuffers(1, &mesh.indices);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mesh.indices);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(count * sizeof(GLushort)), index,
+               GL_STATIC_DRAW);
+  mesh.count = count;
+  return mesh;
+}
+
 constexpr int kMaxSlices = 16;
 constexpr int kMaxVertices = kMaxSlices * (kMaxSlices - 1) + 2;
 constexpr int kMaxIndices = kMaxSlices * ((kMaxSlices + 1) * 2 + 2);
@@ -171,15 +186,7 @@ Mesh buildSphere(int slices, int stacks) {
     }
   }
 
-  Mesh mesh;
-  glGenBuffers(1, &mesh.vertices);
-  glBindBuffer(GL_ARRAY_BUFFER, mesh.vertices);
-  glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(v * sizeof(GLfloat)), vertex, GL_STATIC_DRAW);
-  glGenBuffers(1, &mesh.indices);
-  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mesh.indices);
-  glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(n * sizeof(GLushort)), index, GL_STATIC_DRAW);
-  mesh.count = n;
-  return mesh;
+  return upload(vertex, std::size_t(v), index, n);
 }
 
 // The twelve edges of the cube of edge 1 about the origin.
@@ -191,15 +198,7 @@ Mesh buildCubeEdges() {
     vertex[i * 3 + 2] = (i & 4) ? 0.5f : -0.5f;
   }
   const GLushort index[] = {0, 1, 2, 3, 4, 5, 6, 7, 0, 2, 1, 3, 4, 6, 5, 7, 0, 4, 1, 5, 2, 6, 3, 7};
-  Mesh mesh;
-  glGenBuffers(1, &mesh.vertices);
-  glBindBuffer(GL_ARRAY_BUFFER, mesh.vertices);
-  glBufferData(GL_ARRAY_BUFFER, sizeof vertex, vertex, GL_STATIC_DRAW);
-  glGenBuffers(1, &mesh.indices);
-  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mesh.indices);
-  glBufferData(GL_ELEMENT_ARRAY_BUFFER, sizeof index, index, GL_STATIC_DRAW);
-  mesh.count = GLsizei(sizeof index / sizeof index[0]);
-  return mesh;
+  return upload(vertex, std::size(vertex), index, GLsizei(std::size(index)));
 }
 
 GLuint compile(GLenum kind, const char* source) {
