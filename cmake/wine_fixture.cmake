@@ -1,0 +1,16 @@
+# The CTest fixture "wine": a Wine prefix of the build's own, made once, and
+# no Wine server left from an earlier run, whose windows would go to another
+# display; the server is stopped after the last test. Tests that run Wine
+# need BALLS_WINE_ENVIRONMENT in their environment.
+set(BALLS_WINE_ENVIRONMENT "WINEPREFIX=${PROJECT_BINARY_DIR}/wine;WINEDEBUG=-all")
+get_property(defined GLOBAL PROPERTY balls_wine_fixture)
+if(NOT defined)
+  set_property(GLOBAL PROPERTY balls_wine_fixture ON)
+  set(fixture ${PROJECT_SOURCE_DIR}/tests/support/wine_fixture)
+  add_test(NAME wine.start COMMAND ${fixture} start)
+  add_test(NAME wine.stop COMMAND ${fixture} stop)
+  set_tests_properties(wine.start PROPERTIES FIXTURES_SETUP wine LABELS fixture
+    ENVIRONMENT "${BALLS_WINE_ENVIRONMENT}")
+  set_tests_properties(wine.stop PROPERTIES FIXTURES_CLEANUP wine LABELS fixture
+    ENVIRONMENT "${BALLS_WINE_ENVIRONMENT}")
+endif()

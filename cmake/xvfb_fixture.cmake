@@ -1,0 +1,16 @@
+# The CTest fixture "xvfb": an X server (Xvfb) that CTest starts before the
+# first test that names the fixture in FIXTURES_REQUIRED, and stops after the
+# last. Such a test also needs BALLS_XVFB_ENVIRONMENT in its environment: it
+# names the file that holds the server's display, which the tests' programs
+# read (tests/support/x_test_main.cpp, tests/web/support.mjs).
+get_property(defined GLOBAL PROPERTY balls_xvfb_fixture)
+if(NOT defined)
+  set_property(GLOBAL PROPERTY balls_xvfb_fixture ON)
+  set(xvfb_dir ${PROJECT_BINARY_DIR}/xvfb)
+  set(fixture ${PROJECT_SOURCE_DIR}/tests/support/xvfb_fixture)
+  add_test(NAME xvfb.start COMMAND ${fixture} start ${xvfb_dir})
+  add_test(NAME xvfb.stop COMMAND ${fixture} stop ${xvfb_dir})
+  set_tests_properties(xvfb.start PROPERTIES FIXTURES_SETUP xvfb LABELS fixture)
+  set_tests_properties(xvfb.stop PROPERTIES FIXTURES_CLEANUP xvfb LABELS fixture)
+endif()
+set(BALLS_XVFB_ENVIRONMENT "BALLS_DISPLAY_FILE=${PROJECT_BINARY_DIR}/xvfb/display")
