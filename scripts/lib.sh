@@ -1,10 +1,61 @@
-# Shared by the scripts: make sure Debian packages are installed.
-#
+# shellcheck shell=bash disable=SC2034  # the arrays are for the scripts that source this
+# Shared by the scripts: what they need installed, and how they build.
+
+# What building the program needs.
+BUILD_PACKAGES=(cmake ninja-build g++ freeglut3-dev libgl1-mesa-dev libglu1-mesa-dev)
+# What the tests need besides: the X server is Xvfb, with Mesa's drivers.
+TEST_PACKAGES=(libgtest-dev libbenchmark-dev libx11-dev libxtst-dev libgl1-mesa-dri xvfb valgrind)
+# What making and checking the Debian package needs besides.
+PACKAGE_PACKAGES=(dpkg-dev lintian desktop-file-utils)
+# What the Windows build and its tests under Wine need besides (dpkg-dev
+# unpacks freeglut's source package).
+WINDOWS_PACKAGES=(mingw-w64 wine wine64 dpkg-dev zip unzip)
+# What the page and its tests need besides: Emscripten, the two browsers
+# that puppeteer-core drives, and Node.js with npm. A Node.js that brings its
+# own npm is left alone: Debian's npm would conflict with it.
+WEB_PACKAGES=(emscripten chromium firefox-esr nodejs)
+command -v npm >/dev/null 2>&1 || WEB_PACKAGES+=(npm)
+# What the cross-build check needs besides.
+CROSS_PACKAGES=(clang qemu-user g++-aarch64-linux-gnu g++-i686-linux-gnu g++-arm-linux-gnueabihf
+  g++-riscv64-linux-gnu g++-powerpc64le-linux-gnu g++-s390x-linux-gnu g++-mips64el-linux-gnuabi64)
+CROSS_PACKAGES+=("${WINDOWS_PACKAGES[@]}" "${WEB_PACKAGES[@]}")
+
+# command_of PACKAGE: a command that PACKAGE installs, where there is one to
+# look for on a machine without Debian's package database.
+command_of() {
+  case $1 in
+    ninja-build) echo ninja ;;
+    xvfb) echo Xvfb ;;
+    mingw-w64) echo x86_64-w64-mingw32-g++ ;;
+    emscripten) echo emcc ;;
+    nodejs) echo node ;;
+    qemu-user) echo qemu-aarch64 ;;
+    dpkg-dev) echo dpkg-source ;;
+    desktop-file-utils) echo desktop-file-validate ;;
+    g++-*) echo "${1#g++-}-g++" ;;
+    lib* | *-dev | *-dri | wine64) ;; # libraries: nothing to run
+    *) echo "$1" ;;
+  esac
+}
+
 # need_packages PKG...: as root, installs whatever is missing, with its
 # detail in build/apt.log; otherwise stops with the command that would
-# install it.
+# install it. Without Debian's package database, names what it needs and
+# goes on if the commands among it are there.
 need_packages() {
-  local missing=() p
+  local missing=() p c
+  if ! command -v dpkg-query >/dev/null 2>&1; then
+    for p in "$@"; do
+      c=$(command_of "$p")
+      [ -z "$c" ] || command -v "$c" >/dev/null 2>&1 || missing+=("$c")
+    done
+    echo "No Debian package database here: this needs $* (or their equivalents)." >&2
+    if ((${#missing[@]})); then
+      echo "Missing commands: ${missing[*]}" >&2
+      exit 1
+    fi
+    return 0
+  fi
   for p in "$@"; do
     dpkg-query -W -f='${db:Status-Status}' "$p" 2>/dev/null | grep -qx installed || missing+=("$p")
   done
@@ -28,79 +79,21 @@ need_packages() {
   fi
 }
 
-# What building the program needs.
-BUILD_PACKAGES=(cmake ninja-build g++ freeglut3-dev libgl1-mesa-dev libglu1-mesa-dev)
-# What the tests need besides.
-TEST_PACKAGES=(libgtest-dev libbenchmark-dev libx11-dev libxtst-dev libgl1-mesa-dri xvfb xauth valgrind)
-# What making and checking the Debian package needs besides.
-PACKAGE_PACKAGES=(dpkg-dev lintian desktop-file-utils)
-# What the Windows build and its tests under Wine need besides (dpkg-dev
-# unpacks freeglut's source package).
-WINDOWS_PACKAGES=(mingw-w64 wine wine64 dpkg-dev zip unzip)
-# What the page and its tests need besides: Emscripten, and Debian's
-# Chromium for puppeteer-core to drive (npm comes with Node.js).
-WEB_PACKAGES=(emscripten chromium nodejs)
-# What the cross-build check needs besides.
-CROSS_PACKAGES=(clang qemu-user g++-aarch64-linux-gnu g++-i686-linux-gnu g++-arm-linux-gnueabihf
-  g++-riscv64-linux-gnu g++-powerpc64le-linux-gnu g++-s390x-linux-gnu g++-mips64el-linux-gnuabi64)
+# As many tests at a time as there are cores, unless the caller says.
+CTEST_PARALLEL_LEVEL=${CTEST_PARALLEL_LEVEL:-$(nproc)}
+export CTEST_PARALLEL_LEVEL
+
+# workflow PRESET: configures, builds and tests PRESET (and packages, where
+# its workflow does), as `cmake --workflow --preset PRESET`.
+workflow() {
+  cmake --workflow --preset "$1"
+}
 
 # in_xvfb CMD...: runs CMD with an X server of its own (Xvfb) on a free
-# display. The screen is big enough for the 800 x 600 window at (100, 100)
-# and its resizes. -noreset keeps the server up for the whole run: by default
-# it resets whenever its last client disconnects, and a client that connects
-# during the reset is accepted and then dropped ("failed to open display"),
-# which a slow machine running one test at a time hits often.
+# display, for the scripts that record the program (the tests have CTest's
+# fixture instead). -noreset keeps the server up for the whole run.
 in_xvfb() {
   xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" "$@"
-}
-
-# use_wine: Wine's settings for the scripts: a prefix of the project's own,
-# made once, and no debugging chatter.
-use_wine() {
-  export WINEPREFIX="$PWD/build/wine" WINEDEBUG=-all
-  if [ ! -d "$WINEPREFIX" ]; then
-    mkdir -p build
-    wineboot --init >/dev/null 2>&1
-    wineserver --wait
-  fi
-}
-
-# each_e2e_test [EXCLUDED...]: runs the end-to-end tests of build/test, each
-# in a process of its own, as ctest does, in an X server of its own, but for
-# those whose names contain one of EXCLUDED. The program under test is
-# BALLS_PROGRAM (started by BALLS_LAUNCHER, if set), or the one built with
-# the tests. Prints a line for each test; fails if any test fails.
-each_e2e_test() {
-  local tests excluded
-  tests=$(build/test/tests/e2e_tests --gtest_list_tests | awk '/^[^ ]/ {suite = $1} /^  / {print suite $1}')
-  for excluded in "$@"; do tests=$(grep -v -e "$excluded" <<<"$tests"); done
-  in_xvfb bash -c '
-    # A Wine server left from a run outside this X server would put its
-    # windows on no display: start afresh.
-    if [ -n "${BALLS_LAUNCHER:-}" ]; then wineserver --kill 2>/dev/null || true; fi
-    failed=0
-    for test in $1; do
-      if build/test/tests/e2e_tests --gtest_filter="$test" >build/test/e2e.log 2>&1; then
-        echo "passed: $test $(grep -o "largest block difference.*" build/test/e2e.log || true)"
-      else
-        echo "FAILED: $test" >&2
-        cat build/test/e2e.log >&2
-        failed=1
-      fi
-    done
-    if [ -n "${BALLS_LAUNCHER:-}" ]; then wineserver --kill 2>/dev/null || true; fi
-    exit $failed' each-e2e-test "$tests"
-}
-
-# golden_hash: the state's hash after 100 000 ticks that every build must
-# give, as the tests hold it.
-golden_hash() {
-  sed -n 's/.*kGoldenHashAfter100000Ticks = 0x\([0-9a-f]\{16\}\)u;.*/\1/p' tests/sim/golden_hash.h
-}
-
-# cache_value BUILD NAME: the value of NAME in BUILD's CMake cache.
-cache_value() {
-  sed -n "s/^$2:[A-Z]*=//p" "$1/CMakeCache.txt"
 }
 
 # build_preset PRESET [TARGET...]: configures PRESET and builds it (or only
@@ -121,6 +114,7 @@ build_preset() {
 # capture_balls SECONDS PNG: runs build/release/balls in an X server of its
 # own for SECONDS and saves its window as PNG (needs x11-utils, imagemagick).
 capture_balls() {
+  # shellcheck disable=SC2016  # expanded by the inner shell
   in_xvfb bash -c '
     build/release/balls &
     sleep "$1"
