@@ -2,7 +2,8 @@
 # no Wine server left from an earlier run, whose windows would go to another
 # display; the server is stopped after the last test. Tests that run Wine
 # need BALLS_WINE_ENVIRONMENT in their environment.
-set(BALLS_WINE_ENVIRONMENT "WINEPREFIX=${PROJECT_BINARY_DIR}/wine;WINEDEBUG=-all")
+set(BALLS_WINEPREFIX ${PROJECT_BINARY_DIR}/wine CACHE PATH "The Wine prefix of the tests")
+set(BALLS_WINE_ENVIRONMENT "WINEPREFIX=${BALLS_WINEPREFIX};WINEDEBUG=-all")
 get_property(defined GLOBAL PROPERTY balls_wine_fixture)
 if(NOT defined)
   set_property(GLOBAL PROPERTY balls_wine_fixture ON)
