@@ -8,8 +8,8 @@
 #include "sim/binary_output.h"
 #include "sim/csv_writer.h"
 #include "sim/sim_options.h"
-#include "sim/world_hash.h"
 #include "world/world.h"
+#include "world/world_hash.h"
 
 namespace {
 

@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "sim/world_hash.h"
 #include "tests/sim/golden_hash.h"
 #include "tests/support/csv_text.h"
 #include "tests/support/run_program.h"
 #include "world/random.h"
 #include "world/world.h"
+#include "world/world_hash.h"
 
 namespace {
 
