@@ -20,10 +20,17 @@ int cannotWrite() {
   return 1;
 }
 
+// Flushes stdout; false if that or any write before it failed. Windows' C
+// library marks the stream when a write fails and drops what it held, so
+// the flush after it finds nothing to write and succeeds: only the mark
+// tells.
+bool flushed() {
+  return std::fflush(stdout) == 0 && std::ferror(stdout) == 0;
+}
+
 // Prints a fixed text: --help and --version.
 int print(const char* text) {
-  if (std::fputs(text, stdout) < 0 || std::fflush(stdout) != 0) return cannotWrite();
-  return 0;
+  return std::fputs(text, stdout) >= 0 && flushed() ? 0 : cannotWrite();
 }
 
 }  // namespace
@@ -45,7 +52,7 @@ int main(int argc, char** argv) {
   if (options.hash) {
     for (std::uint64_t tick = 1; tick <= options.ticks; ++tick) world.advance();
     std::printf("%016" PRIx64 "\n", hashWorld(world));
-    return std::fflush(stdout) == 0 ? 0 : cannotWrite();
+    return flushed() ? 0 : cannotWrite();
   }
 
   CsvWriter csv(stdout);
