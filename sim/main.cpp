@@ -7,7 +7,9 @@
 
 #include "sim/binary_output.h"
 #include "sim/csv_writer.h"
+#include "sim/progress.h"
 #include "sim/sim_options.h"
+#include "sim/terminal.h"
 #include "world/world.h"
 #include "world/world_hash.h"
 
@@ -48,9 +50,17 @@ int main(int argc, char** argv) {
 
   World world;
   world.populate();
+  // Only for a person at a terminal, and not between CSV rows on the same
+  // screen. It is blanked before anything else is written.
+  Progress progress(stderr, options.ticks,
+                    isTerminal(stderr) && (options.hash || !isTerminal(stdout)));
 
   if (options.hash) {
-    for (std::uint64_t tick = 1; tick <= options.ticks; ++tick) world.advance();
+    for (std::uint64_t tick = 1; tick <= options.ticks; ++tick) {
+      world.advance();
+      progress.update(tick);
+    }
+    progress.clear();
     std::printf("%016" PRIx64 "\n", hashWorld(world));
     return flushed() ? 0 : cannotWrite();
   }
@@ -61,6 +71,8 @@ int main(int argc, char** argv) {
   for (std::uint64_t tick = 1; written && tick <= options.ticks; ++tick) {
     world.advance();
     if (tick % options.every == 0 || tick == options.ticks) written = csv.writeBalls(tick, world);
+    progress.update(tick);
   }
+  progress.clear();
   return csv.finish() ? 0 : cannotWrite();
 }
