@@ -3,19 +3,18 @@
 
 #include "render/glut.h"
 
+#include "render/view_setup.h"
 #include "world/world.h"
 
 namespace {
 
 constexpr GLfloat kChannelScale = 1.0f / 255.0f;  // 8-bit channel to 0 ... 1
 
-// The camera looks down -z at the cube's centre from this far away.
-constexpr GLfloat kEyeDistance = 400.0f;
-
 }  // namespace
 
 void World::setUpRendering() {
-  glClearColor(0.2f, 0.5f, 0.75f, 1.0f);  // mid blue
+  const float* clear = ViewSetup::kClearColour;
+  glClearColor(clear[0], clear[1], clear[2], clear[3]);
   glClearDepth(1.0);
   glEnable(GL_DEPTH_TEST);
   glShadeModel(GL_SMOOTH);
@@ -27,35 +26,30 @@ void World::setUpRendering() {
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
 
   // Set while the model-view matrix is still the identity, and never again,
-  // so the light stays put beside the eye (right, above, behind) and does not
-  // turn with the cube. Lighting itself is switched on and off by draw.
-  const GLfloat lightPosition[] = {300.0f, 400.0f, 300.0f, 1.0f};
-  glLightfv(GL_LIGHT0, GL_POSITION, lightPosition);
+  // so the light stays put in eye coordinates and does not turn with the
+  // cube. Lighting itself is switched on and off by draw.
+  glLightfv(GL_LIGHT0, GL_POSITION, ViewSetup::kLightPosition);
   glEnable(GL_LIGHT0);
 }
 
 void World::reshape(std::int32_t width, std::int32_t height) {
   viewWidth = width;
   viewHeight = height;
-  // A window shrunk to no height has no aspect ratio: keep the last view.
-  if (height == 0) return;
+  const ViewSetup view = ViewSetup::forWindow(width, height);
+  if (!view.changesView) return;
 
   glViewport(0, 0, width, height);
   glMatrixMode(GL_PROJECTION);
   glLoadIdentity();
-  // ±50 high at the near plane, as wide as the window's shape asks; the
-  // integer division truncates on purpose (800 x 600 gives ±66).
-  const std::int32_t right = (50 * width) / height;
-  const std::int32_t left = (-50 * width) / height;
-  // A very tall or empty window gives no width at all, which glFrustum would
-  // reject; the projection then stays the identity until a usable size comes.
-  if (left != right) {
-    glFrustum(static_cast<GLdouble>(left), static_cast<GLdouble>(right), -50.0, 50.0, 300.0, 500.0);
+  // Without a width glFrustum would fail; the identity stays instead.
+  if (view.hasFrustum()) {
+    glFrustum(static_cast<GLdouble>(view.left), static_cast<GLdouble>(view.right),
+              ViewSetup::kBottom, ViewSetup::kTop, ViewSetup::kNear, ViewSetup::kFar);
   }
 
   glMatrixMode(GL_MODELVIEW);
   glLoadIdentity();
-  glTranslatef(0.0f, 0.0f, -kEyeDistance);
+  glTranslatef(0.0f, 0.0f, -ViewSetup::kEyeDistance);
 }
 
 void World::draw() const {
@@ -77,12 +71,8 @@ void World::draw() const {
                                1.0f};
     glMaterialfv(GL_FRONT_AND_BACK, GL_DIFFUSE, diffuse);
     glTranslated(ball.position.x, ball.position.y, ball.position.z);
-    // The small balls are coarser: at their size 8 x 8 looks as round.
-    if (ball.radius == 1) {
-      glutSolidSphere(1.0, 8, 8);
-    } else {
-      glutSolidSphere(static_cast<GLdouble>(ball.radius), 16, 16);
-    }
+    const int detail = ViewSetup::sphereDetail(ball.radius);
+    glutSolidSphere(static_cast<GLdouble>(ball.radius), detail, detail);
     glPopMatrix();
   }
 

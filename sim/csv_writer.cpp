@@ -61,7 +61,9 @@ bool CsvWriter::writeBalls(std::uint64_t tick, const World& world) {
 
 bool CsvWriter::finish() {
   drain();
-  if (std::fflush(out_) != 0) failed_ = true;
+  // A write that failed inside the stream may leave only its error mark
+  // (Windows' C library drops the data), and the flush then succeeds.
+  if (std::fflush(out_) != 0 || std::ferror(out_) != 0) failed_ = true;
   return !failed_;
 }
 

@@ -7,9 +7,11 @@
 
 #include "sim/binary_output.h"
 #include "sim/csv_writer.h"
+#include "sim/progress.h"
 #include "sim/sim_options.h"
-#include "sim/world_hash.h"
+#include "sim/terminal.h"
 #include "world/world.h"
+#include "world/world_hash.h"
 
 namespace {
 
@@ -20,10 +22,17 @@ int cannotWrite() {
   return 1;
 }
 
+// Flushes stdout; false if that or any write before it failed. Windows' C
+// library marks the stream when a write fails and drops what it held, so
+// the flush after it finds nothing to write and succeeds: only the mark
+// tells.
+bool flushed() {
+  return std::fflush(stdout) == 0 && std::ferror(stdout) == 0;
+}
+
 // Prints a fixed text: --help and --version.
 int print(const char* text) {
-  if (std::fputs(text, stdout) < 0 || std::fflush(stdout) != 0) return cannotWrite();
-  return 0;
+  return std::fputs(text, stdout) >= 0 && flushed() ? 0 : cannotWrite();
 }
 
 }  // namespace
@@ -41,11 +50,19 @@ int main(int argc, char** argv) {
 
   World world;
   world.populate();
+  // Only for a person at a terminal, and not between CSV rows on the same
+  // screen. It is blanked before anything else is written.
+  Progress progress(stderr, options.ticks,
+                    isTerminal(stderr) && (options.hash || !isTerminal(stdout)));
 
   if (options.hash) {
-    for (std::uint64_t tick = 1; tick <= options.ticks; ++tick) world.advance();
+    for (std::uint64_t tick = 1; tick <= options.ticks; ++tick) {
+      world.advance();
+      progress.update(tick);
+    }
+    progress.clear();
     std::printf("%016" PRIx64 "\n", hashWorld(world));
-    return std::fflush(stdout) == 0 ? 0 : cannotWrite();
+    return flushed() ? 0 : cannotWrite();
   }
 
   CsvWriter csv(stdout);
@@ -54,6 +71,8 @@ int main(int argc, char** argv) {
   for (std::uint64_t tick = 1; written && tick <= options.ticks; ++tick) {
     world.advance();
     if (tick % options.every == 0 || tick == options.ticks) written = csv.writeBalls(tick, world);
+    progress.update(tick);
   }
+  progress.clear();
   return csv.finish() ? 0 : cannotWrite();
 }

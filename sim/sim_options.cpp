@@ -20,7 +20,9 @@ const char kSimHelp[] =
     "\n"
     "Without --hash the output is CSV with the header\n"
     "  tick,index,radius,color,x,y,z,vx,vy,vz\n"
-    "and one row per ball for tick 0, for every multiple of K, and for tick N.\n";
+    "and one row per ball for tick 0, for every multiple of K, and for tick N.\n"
+    "\n"
+    "When stderr is a terminal, a long run shows its progress there.\n";
 
 namespace {
 

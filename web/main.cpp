@@ -12,8 +12,8 @@
 
 #include "app/shell.h"
 #include "render/glut.h"
-#include "sim/world_hash.h"
 #include "world/world.h"
+#include "world/world_hash.h"
 
 // In page_hooks.js.
 extern "C" void ballsCanvasReady();

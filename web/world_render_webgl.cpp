@@ -10,12 +10,12 @@
 #include <cstddef>
 #include <iterator>
 
+#include "render/view_setup.h"
 #include "world/world.h"
 
 namespace {
 
 constexpr GLfloat kChannelScale = 1.0f / 255.0f;  // 8-bit channel to 0 ... 1
-constexpr GLfloat kEyeDistance = 400.0f;          // the eye looks down -z from here
 
 // Column-major 4 x 4 matrices, as OpenGL keeps them; single precision, as
 // the desktop's matrix stack works.
@@ -73,10 +73,10 @@ Matrix frustum(GLfloat l, GLfloat r, GLfloat b, GLfloat t, GLfloat n, GLfloat f)
   return p;
 }
 
-// The fixed pipeline for this scene, per vertex: one positional light at
-// (300, 400, 300) in eye space, white diffuse, no specular (the material's
-// is black), ambient of the material's 0.2 times the scene's 0.2, colours
-// clamped, smooth shading. The cube is unlit white.
+// The fixed pipeline for this scene, per vertex: one positional light (at
+// ViewSetup::kLightPosition in eye space), white diffuse, no specular (the
+// material's is black), ambient of the material's 0.2 times the scene's 0.2,
+// colours clamped, smooth shading. The cube is unlit white.
 const char kVertexShader[] = R"(
 attribute vec3 unit;            // a vertex of the unit mesh, also its normal
 uniform float radius;
@@ -84,12 +84,13 @@ uniform mat4 modelView;
 uniform mat4 projection;
 uniform vec3 diffuse;
 uniform float lit;              // 1 for the spheres, 0 for the cube
+uniform vec3 light;             // where the light is, in eye space
 varying vec4 colour;
 void main() {
   vec4 eye = modelView * vec4(unit * radius, 1.0);
   gl_Position = projection * eye;
   vec3 normal = mat3(modelView) * unit;  // rotations only: stays unit length
-  vec3 toLight = normalize(vec3(300.0, 400.0, 300.0) - eye.xyz);
+  vec3 toLight = normalize(light - eye.xyz);
   vec3 shade = vec3(0.04) + diffuse * max(dot(normal, toLight), 0.0);
   colour = vec4(mix(vec3(1.0), clamp(shade, 0.0, 1.0), lit), 1.0);
 }
@@ -122,7 +123,7 @@ Mesh upload(const GLfloat* vertex, std::size_t floats, const GLushort* index, GL
   return mesh;
 }
 
-constexpr int kMaxSlices = 16;
+constexpr int kMaxSlices = ViewSetup::kFineSphere;
 constexpr int kMaxVertices = kMaxSlices * (kMaxSlices - 1) + 2;
 constexpr int kMaxIndices = kMaxSlices * ((kMaxSlices + 1) * 2 + 2);
 
@@ -213,7 +214,7 @@ GLuint compile(GLenum kind, const char* source) {
 struct Renderer {
   GLuint program = 0;
   GLint unit = -1, radius = -1, modelView = -1, projection = -1, diffuse = -1, lit = -1;
-  Mesh sphere16, sphere8, cube;
+  Mesh fineSphere, coarseSphere, cube;
 };
 
 Renderer renderer;
@@ -227,7 +228,8 @@ void bind(const Mesh& mesh) {
 }  // namespace
 
 void World::setUpRendering() {
-  glClearColor(0.2f, 0.5f, 0.75f, 1.0f);  // mid blue
+  const float* clear = ViewSetup::kClearColour;
+  glClearColor(clear[0], clear[1], clear[2], clear[3]);
   glClearDepthf(1.0f);
   glEnable(GL_DEPTH_TEST);
 
@@ -244,26 +246,26 @@ void World::setUpRendering() {
   r.diffuse = glGetUniformLocation(r.program, "diffuse");
   r.lit = glGetUniformLocation(r.program, "lit");
   glEnableVertexAttribArray(GLuint(r.unit));
+  // A point light: its w of 1 needs no division.
+  glUniform3fv(glGetUniformLocation(r.program, "light"), 1, ViewSetup::kLightPosition);
 
-  r.sphere16 = buildSphere(16, 16);
-  r.sphere8 = buildSphere(8, 8);
+  r.fineSphere = buildSphere(ViewSetup::kFineSphere, ViewSetup::kFineSphere);
+  r.coarseSphere = buildSphere(ViewSetup::kCoarseSphere, ViewSetup::kCoarseSphere);
   r.cube = buildCubeEdges();
 }
 
 void World::reshape(std::int32_t width, std::int32_t height) {
   viewWidth = width;
   viewHeight = height;
-  // A canvas of no height has no aspect ratio: keep the last view.
-  if (height == 0) return;
+  const ViewSetup view = ViewSetup::forWindow(width, height);
+  if (!view.changesView) return;
 
   glViewport(0, 0, width, height);
-  // ±50 high at the near plane, the width by integer division, as on the
-  // desktop; no width at all leaves the projection the identity.
-  const std::int32_t right = (50 * width) / height;
-  const std::int32_t left = (-50 * width) / height;
   const Matrix projection =
-      left != right ? frustum(GLfloat(left), GLfloat(right), -50.0f, 50.0f, 300.0f, 500.0f)
-                    : identity();
+      view.hasFrustum()
+          ? frustum(GLfloat(view.left), GLfloat(view.right), GLfloat(ViewSetup::kBottom),
+                    GLfloat(ViewSetup::kTop), GLfloat(ViewSetup::kNear), GLfloat(ViewSetup::kFar))
+          : identity();
   glUniformMatrix4fv(renderer.projection, 1, GL_FALSE, projection.m);
 }
 
@@ -271,7 +273,8 @@ void World::draw() const {
   const Renderer& r = renderer;
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   // The view: back from the eye, then about x, then about y.
-  const Matrix view = translation(0, 0, -kEyeDistance) * rotation(angleX, 0) * rotation(angleY, 1);
+  const Matrix view =
+      translation(0, 0, -ViewSetup::kEyeDistance) * rotation(angleX, 0) * rotation(angleY, 1);
 
   glUniform1f(r.lit, 0.0f);
   glUniform1f(r.radius, 100.0f);
@@ -290,8 +293,8 @@ void World::draw() const {
                                                 GLfloat(ball.position.z));
     glUniformMatrix4fv(r.modelView, 1, GL_FALSE, modelView.m);
     glUniform1f(r.radius, GLfloat(ball.radius));
-    // The small balls are coarser: at their size 8 x 8 looks as round.
-    const Mesh* mesh = ball.radius == 1 ? &r.sphere8 : &r.sphere16;
+    const bool coarse = ViewSetup::sphereDetail(ball.radius) == ViewSetup::kCoarseSphere;
+    const Mesh* mesh = coarse ? &r.coarseSphere : &r.fineSphere;
     if (mesh != bound) bind(*mesh), bound = mesh;
     glDrawElements(GL_TRIANGLE_STRIP, mesh->count, GL_UNSIGNED_SHORT, nullptr);
   }

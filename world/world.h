@@ -9,7 +9,9 @@
 // The whole state of the running demo: the view and every ball.
 //
 // The simulation (scene.cpp, tick.cpp) needs no display. The three drawing
-// operations are defined by the renderer, which links OpenGL and GLUT.
+// operations are defined by whichever of the two renderers the program
+// links: render/world_render.cpp (fixed-function OpenGL, for the window
+// program) or web/world_render_webgl.cpp (WebGL, for the page).
 class World {
  public:
   // Appends the 53 starting balls; called once, at start-up.
@@ -32,7 +34,8 @@ class World {
   // axis where it was clamped.
   void bounceOffWalls(Ball& ball);
 
-  // Renderer: fixed GL state and the light, once the window exists.
+  // Renderer: the fixed GL state and the light (the page's renderer also
+  // builds its shader and meshes), once the window or canvas exists.
   void setUpRendering();
   // Renderer: stores the window size and resets viewport and projection.
   void reshape(std::int32_t width, std::int32_t height);

@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "sim/world_hash.h"
 #include "tests/sim/golden_hash.h"
 #include "tests/support/csv_text.h"
 #include "tests/support/run_program.h"
 #include "world/random.h"
 #include "world/world.h"
+#include "world/world_hash.h"
 
 namespace {
 
@@ -186,10 +186,12 @@ TEST(BallsSim, HashIsTheStateAfterTheTicks) {
   EXPECT_EQ(result.err, "");
 }
 
+// Long enough to show progress on a terminal; into a file it writes none.
 TEST(BallsSim, HashAfter100000TicksIsTheGoldenValue) {
   const ProgramResult result = runSim({"--ticks", "100000", "--hash", "--every", "7"});
   EXPECT_EQ(result.status, 0);
   EXPECT_EQ(result.out, hex16(kGoldenHashAfter100000Ticks) + "\n");
+  EXPECT_EQ(result.err, "");
 }
 
 // A full disk is an error, not a silent success, and it ends the run at the
@@ -206,5 +208,90 @@ TEST(BallsSim, FailedOutputIsReported) {
     EXPECT_EQ(result.err, "balls-sim: cannot write the output\n");
   }
 }
+
+// What a terminal shows after receiving text: its lines, without trailing
+// blanks, and the column the cursor is left in. "\r" goes back to the start
+// of the line, "\n" down to the next; every other byte is drawn in place.
+struct Screen {
+  std::vector<std::string> lines{""};
+  std::size_t column = 0;
+};
+
+Screen show(const std::string& text) {
+  Screen screen;
+  for (char c : text) {
+    std::string& line = screen.lines.back();
+    if (c == '\r') {
+      screen.column = 0;
+    } else if (c == '\n') {
+      screen.lines.emplace_back();
+    } else {
+      if (line.size() <= screen.column) line.resize(screen.column + 1, ' ');
+      line[screen.column++] = c;
+    }
+  }
+  for (std::string& line : screen.lines) line.erase(line.find_last_not_of(' ') + 1);
+  return screen;
+}
+
+struct TerminalCase {
+  const char* name;
+  std::vector<std::string> args;
+  const char* stdoutPath;          // nullptr: the result collects it
+  const char* firstProgress;       // the start of the first progress line
+  std::vector<std::string> shown;  // the terminal's lines at the end
+};
+
+// Tests are listed by the case's name rather than its bytes.
+void PrintTo(const TerminalCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class StderrOnATerminal : public ::testing::TestWithParam<TerminalCase> {};
+
+// Progress comes at the first look at the clock, a few thousand ticks in,
+// so these short runs show it whatever the machine's speed.
+TEST_P(StderrOnATerminal, ShowsProgressThenBlanksItAndLeavesStdoutAlone) {
+  const TerminalCase& c = GetParam();
+  const ProgramResult result = runProgram(kProgram, c.args, c.stdoutPath, true);
+  const int status = c.stdoutPath == nullptr ? 0 : 1;
+  EXPECT_EQ(result.status, status) << result.err;
+  EXPECT_NE(result.err.find(std::string("\r") + c.firstProgress), std::string::npos) << result.err;
+  EXPECT_NE(result.err.find(" left"), std::string::npos) << result.err;
+  const Screen screen = show(result.err);
+  EXPECT_EQ(screen.lines, c.shown) << result.err;
+  EXPECT_EQ(screen.column, 0u);
+
+  if (c.stdoutPath == nullptr) {
+    const ProgramResult plain = runSim(c.args);
+    EXPECT_EQ(result.out, plain.out);
+    EXPECT_EQ(plain.err, "");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Runs, StderrOnATerminal,
+    ::testing::Values(TerminalCase{"Hash",
+                                   {"--ticks", "20000", "--hash"},
+                                   nullptr,
+                                   "tick 4096 of 20000, 20.5% done, ",
+                                   {""}},
+                      TerminalCase{"Csv",
+                                   {"--ticks", "20000", "--every", "5000"},
+                                   nullptr,
+                                   "tick 4096 of 20000, 20.5% done, ",
+                                   {""}},
+                      // The hash fails to be written at the end; the CSV half way through.
+                      TerminalCase{"HashFails",
+                                   {"--ticks", "20000", "--hash"},
+                                   "/dev/full",
+                                   "tick 4096 of 20000, 20.5% done, ",
+                                   {"balls-sim: cannot write the output", ""}},
+                      TerminalCase{"CsvFails",
+                                   {"--ticks", "100000", "--every", "5000"},
+                                   "/dev/full",
+                                   "tick 4096 of 100000, 4.1% done, ",
+                                   {"balls-sim: cannot write the output", ""}}),
+    [](const auto& info) { return info.param.name; });
 
 }  // namespace

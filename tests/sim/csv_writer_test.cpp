@@ -110,6 +110,20 @@ TEST(CsvWriter, ReportsAFailedWrite) {
   std::fclose(full);
 }
 
+// Windows' C library marks a stream when a write fails and drops what it
+// held, so the flush after it succeeds: the mark alone must count. A read
+// from a stream opened only for writing fails and marks it the same way.
+TEST(CsvWriter, ReportsAnErrorOnlyMarkedOnTheStream) {
+  std::FILE* out = std::fopen("/dev/null", "w");
+  ASSERT_NE(out, nullptr);
+  ASSERT_EQ(std::fgetc(out), EOF);
+  ASSERT_NE(std::ferror(out), 0);
+  CsvWriter writer(out);
+  writer.writeHeader();
+  EXPECT_FALSE(writer.finish());
+  std::fclose(out);
+}
+
 // Rows of more than the buffer's 64 KiB must be written out on the way, and
 // the caller hears of a failure then, not only at the end.
 TEST(CsvWriter, SaysAtOnceThatAWriteOfTheBufferFailed) {

@@ -5,6 +5,7 @@
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <stdlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -23,13 +24,24 @@ struct ProgramResult {
 };
 
 // stdoutPath, when given, is where stdout goes instead (such as /dev/full),
-// and out is then left empty.
+// and out is then left empty. With stderrOnTerminal, stderr is a new
+// pseudo-terminal's, and err is what the terminal was sent (its line
+// discipline turns each "\n" into "\r\n").
 inline ProgramResult runProgram(const std::string& path, const std::vector<std::string>& args,
-                                const char* stdoutPath = nullptr) {
+                                const char* stdoutPath = nullptr, bool stderrOnTerminal = false) {
   char outName[] = "/tmp/balls-test-out-XXXXXX";
   char errName[] = "/tmp/balls-test-err-XXXXXX";
   const int outFd = mkstemp(outName);
-  const int errFd = mkstemp(errName);
+  int terminal = -1;
+  int errFd = -1;
+  if (stderrOnTerminal) {
+    terminal = posix_openpt(O_RDWR | O_NOCTTY);
+    if (terminal >= 0 && grantpt(terminal) == 0 && unlockpt(terminal) == 0) {
+      errFd = open(ptsname(terminal), O_RDWR | O_NOCTTY);
+    }
+  } else {
+    errFd = mkstemp(errName);
+  }
 
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
@@ -47,7 +59,21 @@ inline ProgramResult runProgram(const std::string& path, const std::vector<std::
 
   ProgramResult result;
   pid_t pid;
-  if (posix_spawn(&pid, path.c_str(), &actions, nullptr, argv.data(), environ) == 0) {
+  const bool spawned =
+      posix_spawn(&pid, path.c_str(), &actions, nullptr, argv.data(), environ) == 0;
+  if (terminal >= 0) {
+    // Read as the program writes, so that it never waits on a full terminal.
+    // Once the program has closed its end (this process's is closed here),
+    // reading fails.
+    const bool opened = errFd >= 0;
+    close(errFd);
+    char chunk[4096];
+    for (ssize_t n; opened && (n = read(terminal, chunk, sizeof chunk)) > 0;) {
+      result.err.append(chunk, std::size_t(n));
+    }
+    close(terminal);
+  }
+  if (spawned) {
     int status = 0;
     waitpid(pid, &status, 0);
     if (WIFEXITED(status)) result.status = WEXITSTATUS(status);
@@ -59,10 +85,12 @@ inline ProgramResult runProgram(const std::string& path, const std::vector<std::
     return std::string(std::istreambuf_iterator<char>(in), {});
   };
   result.out = slurp(outName);
-  result.err = slurp(errName);
   close(outFd);
-  close(errFd);
   unlink(outName);
-  unlink(errName);
+  if (terminal < 0) {
+    result.err = slurp(errName);
+    close(errFd);
+    unlink(errName);
+  }
   return result;
 }

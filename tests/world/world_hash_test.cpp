@@ -3,11 +3,11 @@
 #include <cmath>
 #include <cstring>
 
-#include "sim/world_hash.h"
 #include "tests/sim/golden_hash.h"
 #include "tests/support/world_checks.h"
 #include "world/random.h"
 #include "world/world.h"
+#include "world/world_hash.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "sim/world_hash.h"
+#include "world/world_hash.h"
 
 #include <cstring>
 
