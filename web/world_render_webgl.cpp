@@ -246,7 +246,7 @@ void World::setUpRendering() {
   r.diffuse = glGetUniformLocation(r.program, "diffuse");
   r.lit = glGetUniformLocation(r.program, "lit");
   glEnableVertexAttribArray(GLuint(r.unit));
-  // A point light: its w of 1 needs no division.
+  // Where the light is: its x, y and z, since its w is 1.
   glUniform3fv(glGetUniformLocation(r.program, "light"), 1, ViewSetup::kLightPosition);
 
   r.fineSphere = buildSphere(ViewSetup::kFineSphere, ViewSetup::kFineSphere);

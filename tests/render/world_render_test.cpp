@@ -196,11 +196,10 @@ TEST_F(Renderer, DrawLeavesMatricesAndStacksAsItFoundThem) {
   EXPECT_EQ(readMatrix(GL_PROJECTION_MATRIX), projection);
 }
 
-// A frame is drawn with every tick, under 25 a second (the timer waits
-// 40 ms after each tick and its frame; about 20 with Mesa's software
-// renderer), for as long as the demo runs, so drawing one must not touch
-// the heap. The first frames are let through first: Mesa builds its
-// shaders then.
+// A frame is drawn with every tick, some 20 a second (fewer than 25: the
+// timer waits 40 ms after each tick and its frame), for as long as the
+// demo runs, so drawing one must not touch the heap. The first frames are
+// let through first: Mesa builds its shaders then.
 TEST_F(Renderer, DrawAllocatesNothing) {
   world.populate();
   for (int frame = 0; frame < 3; ++frame) world.draw();

@@ -285,10 +285,9 @@ TEST(Advance, LongRunStaysInsideFiniteAndKeepsItsEnergy) {
   EXPECT_NEAR(kineticEnergy(world.balls), startEnergy, startEnergy * 1e-12);
 }
 
-// A tick runs under 25 times a second (the timer waits 40 ms after each
-// tick and its frame; about 20 with Mesa's software renderer) for as long
-// as the demo runs, so it must not touch the heap: not at the start, and
-// not once every ball moves.
+// A tick runs some 20 times a second (fewer than 25: the timer waits 40 ms
+// after each tick and its frame) for as long as the demo runs, so it must
+// not touch the heap: not at the start, and not once every ball moves.
 TEST(Advance, AllocatesNothing) {
   randomState = 1;
   World world;
