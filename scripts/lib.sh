@@ -38,8 +38,9 @@ PACKAGE_PACKAGES=(dpkg-dev lintian desktop-file-utils)
 # unpacks freeglut's source package).
 WINDOWS_PACKAGES=(mingw-w64 wine wine64 dpkg-dev zip unzip)
 # What the page and its tests need besides: Emscripten, and Debian's
-# Chromium for puppeteer-core to drive (npm comes with Node.js).
-WEB_PACKAGES=(emscripten chromium nodejs)
+# Chromium and Firefox ESR for puppeteer-core to drive (npm comes with
+# Node.js).
+WEB_PACKAGES=(emscripten chromium firefox-esr nodejs)
 # What the cross-build check needs besides.
 CROSS_PACKAGES=(clang qemu-user g++-aarch64-linux-gnu g++-i686-linux-gnu g++-arm-linux-gnueabihf
   g++-riscv64-linux-gnu g++-powerpc64le-linux-gnu g++-s390x-linux-gnu g++-mips64el-linux-gnuabi64)

@@ -42,11 +42,17 @@ const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 const messageOf = (page) =>
   page.$eval('#message', (element) => ({ kind: element.hidden ? '' : element.dataset.kind, text: element.textContent }));
 
-const waitForMessage = (page, kind) =>
-  page.waitForFunction((k) => {
-    const element = document.getElementById('message');
-    return (element.hidden ? '' : element.dataset.kind) === k;
-  }, { timeout: 20000 }, kind);
+async function waitForMessage(page, kind) {
+  try {
+    await page.waitForFunction((k) => {
+      const element = document.getElementById('message');
+      return (element.hidden ? '' : element.dataset.kind) === k;
+    }, { timeout: 20000 }, kind);
+  } catch (error) {
+    throw new Error(`no message of kind "${kind}" in 20 s; the page shows ${JSON.stringify(await messageOf(page))}`,
+      { cause: error });
+  }
+}
 
 const frameOf = async (page) => decodePng(await (await page.$('canvas')).screenshot({ type: 'png' }));
 
@@ -156,8 +162,9 @@ test('a page held at a tick shows that tick and its state', async () => {
 // onMotion's table, through real pointer events on the canvas, in CSS
 // pixels on any screen: the first event only records; (200, 100) to
 // (210, 95) turns by +10 about y and -5 about x; a new drag starts by turning
-// through the whole jump. The same with the right button, whose context
-// menu the page keeps away, and with a finger on a touch screen.
+// through the whole jump, then a long one turns by its length. The same
+// with the right button, whose context menu the page keeps away, and with
+// a finger on a touch screen, where the page logs nothing.
 test('pointer drags turn the view as the desktop program does, one degree per CSS pixel', async () => {
   const cases = [
     { name: 'mouse, density 1', scale: 1, button: 'left' },
@@ -208,6 +215,8 @@ test('pointer drags turn the view as the desktop program does, one degree per CS
     await pointer.down(100, 95);
     await pointer.move(101, 95); // the new drag's first event: the whole jump from 210
     assert.deepEqual(await angles(page), [x0 - 5, y0 + 10 - 109], name);
+    for (let step = 1; step <= 20; ++step) await pointer.move(101 + 5 * step, 95); // a long drag
+    assert.deepEqual(await angles(page), [x0 - 5, y0 + 10 - 109 + 100], name);
     await pointer.up();
     assert.notEqual(await page.evaluate(() => window.menuShown), true, name);
     assert.deepEqual(messages, [], name);
