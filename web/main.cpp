@@ -17,13 +17,17 @@
 
 // In page_hooks.js.
 extern "C" void ballsCanvasReady();
+extern "C" void ballsNoWebGL();
 
 int main(int argc, char** argv) {
   glutInit(&argc, argv);
   // Multisampling: the smoothest edges WebGL has for the cube's lines.
   glutInitDisplayMode(GLUT_DOUBLE | GLUT_RGB | GLUT_DEPTH | GLUT_MULTISAMPLE);
   glutInitWindowSize(800, 600);
-  glutCreateWindow("Balls");
+  if (glutCreateWindow("Balls") == 0) {
+    ballsNoWebGL();
+    return 1;
+  }
 
   theWorld = new World;
   theWorld->setUpRendering();
@@ -46,7 +50,8 @@ int main(int argc, char** argv) {
 
 extern "C" {
 
-// A pointer event with a button held, in canvas pixels from the top left.
+// A pointer event with a button held, in CSS pixels from the canvas's top
+// left, so that a drag turns the view as far on every pixel density.
 EMSCRIPTEN_KEEPALIVE void ballsMotion(int x, int y) {
   onMotion(x, y);
 }
@@ -54,6 +59,20 @@ EMSCRIPTEN_KEEPALIVE void ballsMotion(int x, int y) {
 // The canvas's drawing buffer changed size; shown again at once.
 EMSCRIPTEN_KEEPALIVE void ballsReshape(int width, int height) {
   onReshape(width, height);
+  glutPostRedisplay();
+}
+
+// A frame of the world as it is, for a view turned while no tick runs.
+EMSCRIPTEN_KEEPALIVE void ballsRedraw() {
+  glutPostRedisplay();
+}
+
+// The browser gave back a lost WebGL context, with none of the renderer's
+// GL objects and none of its state: made again, as at the start, with the
+// projection of the size the world keeps, and shown.
+EMSCRIPTEN_KEEPALIVE void ballsRestoreGraphics() {
+  theWorld->setUpRendering();
+  onReshape(theWorld->viewWidth, theWorld->viewHeight);
   glutPostRedisplay();
 }
 

@@ -1,20 +1,48 @@
-// The page around the program: it sizes the canvas in device pixels, hands
-// the program the pointer's drags and the canvas's size, and shows the tick,
-// the view and the state's hash under the canvas after every frame.
+// The page around the program: it loads the program and says so when it
+// can't run, sizes the canvas in device pixels, hands the program the
+// pointer's drags (in CSS pixels) and the canvas's size, pauses and resumes
+// the ticks, fills the screen, and shows the tick, the view and the state's
+// hash under the canvas after every frame.
 //
-// For the tests only, "?hold=N" starts the program at tick N of the starting
-// scene and keeps it there. With no parameter it runs as the desktop does.
+// It starts running, as the desktop does, unless the system asks for
+// reduced motion: then it starts paused, and says why. For the tests only,
+// "?hold=N" starts the program at tick N of the starting scene and keeps it
+// there.
 'use strict';
 
 (function () {
   const canvas = document.getElementById('canvas');
+  const stage = document.getElementById('stage');
   const status = document.getElementById('status');
+  const message = document.getElementById('message');
+  const pauseButton = document.getElementById('pause');
+  const fullscreenButton = document.getElementById('fullscreen');
   const hold = new URLSearchParams(location.search).get('hold');
   const held = hold !== null && /^[0-9]+$/.test(hold);
+  const reducedMotion = matchMedia('(prefers-reduced-motion: reduce)').matches;
 
   // What the benchmark and the tests read.
   const stats = { ticks: held ? Number(hold) : 0, work: [], firstFrame: null, reshapes: [] };
   window.ballsStats = stats;
+
+  let ready = false; // the program runs on a WebGL context of its own
+
+  // A short text over the canvas, of a kind: "loading", "paused" or "lost"
+  // (the page runs), or "failure" (it does not, and stays so). Null text
+  // takes it away.
+  function say(text, kind) {
+    if (message.dataset.kind === 'failure') return;
+    message.hidden = text === null;
+    message.dataset.kind = text === null ? '' : kind;
+    message.replaceChildren(...(text || []));
+  }
+
+  function fail(...text) {
+    say(text, 'failure');
+    status.textContent = '';
+  }
+
+  const code = (text) => Object.assign(document.createElement('code'), { textContent: text });
 
   function showStatus() {
     const x = Module._ballsAngleX().toFixed(2);
@@ -23,8 +51,9 @@
     status.textContent = `tick ${stats.ticks} · view ${x}°, ${y}° · state ${hash}`;
   }
 
-  // The drawing buffer follows the canvas's size on screen, in device
-  // pixels, so that it is sharp on high-density screens.
+  // The drawing buffer follows the canvas's size on screen in device
+  // pixels (so that it is sharp on high-density screens), and the world's
+  // reshape follows the drawing buffer.
   function fitCanvas() {
     const ratio = window.devicePixelRatio || 1;
     const width = Math.round(canvas.clientWidth * ratio);
@@ -37,26 +66,127 @@
     showStatus();
   }
 
-  // A pointer moved with a button held (mouse, pen or finger): its position
-  // in canvas pixels from the top left, as the desktop's motion callback.
-  function onPointerMove(event) {
-    if (event.buttons === 0) return;
-    const x = Math.round(event.offsetX * canvas.width / canvas.clientWidth);
-    const y = Math.round(event.offsetY * canvas.height / canvas.clientHeight);
-    Module._ballsMotion(x, y);
-    if (held) showStatus();
+  // Fits the canvas again when its size in CSS pixels changes, or the pixel
+  // ratio does (zoom, another screen): a media query of the ratio now,
+  // made anew after each change.
+  function watchSize() {
+    fitCanvas();
+    new ResizeObserver(() => fitCanvas()).observe(canvas);
+    const watchRatio = () => {
+      const query = matchMedia(`(resolution: ${window.devicePixelRatio || 1}dppx)`);
+      query.addEventListener('change', () => {
+        fitCanvas();
+        watchRatio();
+      }, { once: true });
+    };
+    watchRatio();
   }
+
+  // A pointer moved with a button held (mouse, pen or finger): its position
+  // in CSS pixels from the canvas's top left, as the desktop's motion
+  // callback gets it in the window's pixels, so that the view turns one
+  // degree per CSS pixel on every screen. With no tick to draw it, the
+  // turned view is drawn at once.
+  function onPointerMove(event) {
+    if (event.buttons === 0 || !ready) return;
+    Module._ballsMotion(Math.round(event.offsetX), Math.round(event.offsetY));
+    if (held || Module.paused) {
+      Module._ballsRedraw();
+      showStatus();
+    }
+  }
+
+  function setPaused(paused) {
+    Module.paused = paused;
+    pauseButton.textContent = paused ? 'Resume' : 'Pause';
+    if (!paused) {
+      if (message.dataset.kind === 'paused') say(null);
+      const resume = Module.resumeTick;
+      Module.resumeTick = null;
+      if (resume) resume();
+    }
+  }
+
+  function toggleFullscreen() {
+    if (document.fullscreenElement) {
+      document.exitFullscreen();
+    } else {
+      // Refused without a user's gesture, or in a frame that may not: the
+      // page stays as it is.
+      stage.requestFullscreen().catch(() => {});
+    }
+  }
+
+  // Space pauses and resumes, F fills the screen, from anywhere on the page
+  // but a button, where Space presses the button.
+  function onKey(event) {
+    if (!ready || event.repeat || event.ctrlKey || event.altKey || event.metaKey) return;
+    if (event.key === ' ' && !(event.target instanceof HTMLButtonElement)) {
+      setPaused(!Module.paused);
+    } else if ((event.key === 'f' || event.key === 'F') && document.fullscreenEnabled) {
+      toggleFullscreen();
+    } else {
+      return;
+    }
+    event.preventDefault();
+  }
+
+  // Prevented, so that the browser may restore the context. The world goes
+  // on ticking meanwhile; its frames draw nothing until then.
+  canvas.addEventListener('webglcontextlost', (event) => {
+    event.preventDefault();
+    if (ready) say(['The graphics were lost (the browser reset WebGL). The balls go on moving; ' +
+      'waiting for the browser to give the graphics back…'], 'lost');
+  });
+  canvas.addEventListener('webglcontextrestored', () => {
+    if (!ready) return;
+    Module._ballsRestoreGraphics();
+    if (message.dataset.kind === 'lost') say(null);
+  });
+  canvas.addEventListener('contextmenu', (event) => event.preventDefault());
 
   window.Module = {
     canvas: canvas,
     arguments: held ? ['--hold', hold] : [],
+    paused: false,
+    resumeTick: null,
+
+    // The program's WebAssembly, fetched here rather than by Emscripten's
+    // loader, so that each way it can fail is told apart and explained.
+    instantiateWasm: function (imports, receive) {
+      fetch('balls.wasm')
+        .then((response) => {
+          if (!response.ok) throw new Error(`balls.wasm: ${response.status} ${response.statusText}`);
+          return response.arrayBuffer();
+        })
+        .then((bytes) => WebAssembly.instantiate(bytes, imports))
+        .then((result) => receive(result.instance), (error) => fail(
+          'The program failed to load: ', code(String(error.message || error)),
+          '. Reload the page; if it fails again, the site is missing some of its files.'));
+      return {};
+    },
+    onAbort: (what) => fail('The program stopped: ', code(String(what)), '. Reload the page to start again.'),
+    onNoWebGL: function () {
+      fail('This page needs WebGL, which this browser has turned off or cannot give here. ' +
+        'Turn on WebGL (or hardware acceleration) in its settings, or open the page in another browser.');
+    },
     onCanvasReady: function () {
-      fitCanvas();
-      new ResizeObserver(fitCanvas).observe(canvas);
-      window.addEventListener('resize', fitCanvas); // also a new pixel ratio
+      ready = true;
+      watchSize();
       canvas.addEventListener('pointerdown', (event) => canvas.setPointerCapture(event.pointerId));
       canvas.addEventListener('pointermove', onPointerMove);
-      if (held) stats.firstFrame = performance.now();
+      document.addEventListener('keydown', onKey);
+      pauseButton.addEventListener('click', () => setPaused(!Module.paused));
+      fullscreenButton.addEventListener('click', toggleFullscreen);
+      pauseButton.disabled = false;
+      fullscreenButton.disabled = !document.fullscreenEnabled;
+      if (!held && reducedMotion) {
+        setPaused(true);
+        say(['Paused, since your system asks for reduced motion. Press Resume or the space bar to start.'], 'paused');
+      } else {
+        say(null);
+      }
+      if (held || Module.paused) stats.firstFrame = performance.now();
     },
     onTick: function (start, end) {
       stats.ticks += 1;
@@ -67,4 +197,18 @@
     print: (text) => console.log(text),
     printErr: (text) => console.error(text),
   };
+
+  // Browsers don't let a page opened from a file fetch its WebAssembly.
+  if (location.protocol === 'file:') {
+    fail('This page can’t run from a file: the browser won’t load its WebAssembly from the disk. ' +
+      'Serve the folder instead, with ', code('scripts/web'), ' in the source tree, or any static server, such as ',
+      code('python3 -m http.server'), ' in this folder, and open the address it gives.');
+    return;
+  }
+  say(['Loading…'], 'loading');
+  const program = document.createElement('script');
+  program.src = 'balls.js';
+  program.onerror = () => fail('The program failed to load: ', code('balls.js'),
+    '. Reload the page; if it fails again, the site is missing some of its files.');
+  document.body.append(program);
 })();

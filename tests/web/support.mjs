@@ -1,17 +1,36 @@
 // What the page's tests and benchmark share: a static server for the built
-// site on 127.0.0.1, and Debian's Chromium, headless, driven by
-// puppeteer-core. Nothing here downloads a browser.
+// site on 127.0.0.1, and a browser driven by puppeteer-core: Debian's
+// headless Chromium, or its Firefox ESR. Nothing here downloads a browser.
+//
+// From the environment, each with a default for a run by hand from the
+// repository:
+//   BALLS_SITE          the built site (build/web/site)
+//   BALLS_BROWSER       "chromium" or "firefox" (chromium)
+//   BALLS_NODE_MODULES  the folder that holds node_modules/puppeteer-core
+//                       (tests/web)
+//   BALLS_DISPLAY_FILE  a file that holds the X display to use (Firefox has
+//                       WebGL only with one); without it, DISPLAY as it is
 import { createServer } from 'node:http';
 import zlib from 'node:zlib';
 import { readFile } from 'node:fs/promises';
+import { readFileSync } from 'node:fs';
 import { execFileSync } from 'node:child_process';
+import { createRequire } from 'node:module';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
-import puppeteer from 'puppeteer-core';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 export const repository = path.resolve(here, '../..');
-export const site = path.join(repository, 'build/web/site');
+export const site = path.resolve(process.env.BALLS_SITE || path.join(repository, 'build/web/site'));
+export const engine = process.env.BALLS_BROWSER || 'chromium';
+if (engine !== 'chromium' && engine !== 'firefox') throw new Error(`BALLS_BROWSER: no browser "${engine}"`);
+
+const modules = path.resolve(process.env.BALLS_NODE_MODULES || here);
+const puppeteer = createRequire(path.join(modules, 'node_modules', 'index.js'))('puppeteer-core');
+
+if (process.env.BALLS_DISPLAY_FILE) {
+  process.env.DISPLAY = readFileSync(process.env.BALLS_DISPLAY_FILE, 'utf8').trim();
+}
 
 const types = {
   '.html': 'text/html; charset=utf-8',
@@ -19,10 +38,12 @@ const types = {
   '.mjs': 'text/javascript',
   '.css': 'text/css',
   '.wasm': 'application/wasm',
+  '.png': 'image/png',
 };
 
-// Serves the site on a free port of 127.0.0.1; resolves to its address.
-export async function serveSite() {
+// Serves the site on a free port of 127.0.0.1, but for the files named in
+// `missing` (404); resolves to its address.
+export async function serveSite({ missing = [] } = {}) {
   const server = createServer(async (request, response) => {
     const name = new URL(request.url, 'http://127.0.0.1').pathname;
     const file = path.join(site, name === '/' ? 'index.html' : path.normalize(name));
@@ -31,6 +52,7 @@ export async function serveSite() {
       return;
     }
     try {
+      if (missing.includes(path.basename(file))) throw new Error('left out');
       const body = await readFile(file);
       response.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream' });
       response.end(body);
@@ -42,16 +64,25 @@ export async function serveSite() {
   return { url: `http://127.0.0.1:${server.address().port}/`, close: () => server.close() };
 }
 
-// Chromium as found on PATH, or where CHROMIUM says.
-function chromium() {
-  if (process.env.CHROMIUM) return process.env.CHROMIUM;
-  return execFileSync('sh', ['-c', 'command -v chromium'], { encoding: 'utf8' }).trim();
-}
+// A program as found on PATH.
+const onPath = (name) => execFileSync('sh', ['-c', `command -v ${name}`], { encoding: 'utf8' }).trim();
 
-// Headless Chromium with WebGL on its software renderer (SwiftShader), and
-// none of its calls home. Root can't run its sandbox, so only root goes
-// without.
-export async function launchBrowser() {
+// The browser, headless, with WebGL on its software renderer: SwiftShader
+// in Chromium, Mesa's llvmpipe through the X display in Firefox. None of
+// their calls home. `webgl: false` turns WebGL off, and `reducedMotion`
+// makes the page's system ask for reduced motion.
+export async function launchBrowser({ webgl = true, reducedMotion = false } = {}) {
+  if (engine === 'firefox') {
+    return puppeteer.launch({
+      browser: 'firefox',
+      executablePath: process.env.FIREFOX || onPath('firefox-esr'),
+      headless: true,
+      extraPrefsFirefox: {
+        'webgl.disabled': !webgl,
+        ...(reducedMotion ? { 'ui.prefersReducedMotion': 1 } : {}),
+      },
+    });
+  }
   const args = [
     '--use-angle=swiftshader',
     '--enable-unsafe-swiftshader',
@@ -62,22 +93,25 @@ export async function launchBrowser() {
     '--no-first-run',
     '--hide-scrollbars',
   ];
+  if (!webgl) args.push('--disable-webgl', '--disable-3d-apis');
+  if (reducedMotion) args.push('--force-prefers-reduced-motion');
+  // Root can't run Chromium's sandbox, so only root goes without.
   if (process.getuid?.() === 0) args.push('--no-sandbox');
-  return puppeteer.launch({ executablePath: chromium(), headless: true, args });
+  return puppeteer.launch({ executablePath: process.env.CHROMIUM || onPath('chromium'), headless: true, args });
 }
 
 // A new page of the site, with every console message and page error kept.
-export async function openPage(browser, url, { width = 1000, height = 800, scale = 1 } = {}) {
+export async function openPage(browser, url, { width = 1000, height = 800, scale = 1, ...more } = {}) {
   const page = await browser.newPage();
   const messages = [];
   page.on('console', (message) => messages.push(`${message.type()}: ${message.text()}`));
   page.on('pageerror', (error) => messages.push(`pageerror: ${error.message}`));
-  await page.setViewport({ width, height, deviceScaleFactor: scale });
+  await page.setViewport({ width, height, deviceScaleFactor: scale, ...more });
   await page.goto(url, { waitUntil: 'load' });
   return { page, messages };
 }
 
-// The RGB pixels of a PNG that Chromium wrote (8-bit RGB or RGBA, not
+// The RGB pixels of a PNG that the browser wrote (8-bit RGB or RGBA, not
 // interlaced): { width, height, rgb }, rows from the top.
 export function decodePng(png) {
   const { inflateSync } = zlib;
