@@ -18,6 +18,8 @@ install(FILES ${CMAKE_CURRENT_BINARY_DIR}/debian/copyright
   ${CMAKE_CURRENT_BINARY_DIR}/debian/changelog.gz
   DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT debian EXCLUDE_FROM_ALL)
 
+configure_file(cmake/cpack/project.cmake.in cpack/project.cmake @ONLY)
+set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_BINARY_DIR}/cpack/project.cmake)
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME balls)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
