@@ -4,6 +4,11 @@
 set(BALLS_MAINTAINER "The balls developers <balls@example.org>" CACHE STRING
   "The package's maintainer, as Name <address>")
 
+# The package's folders are 0755 whatever the umask of the build (its files
+# are installed 0644, and programs 0755, already).
+set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
+  OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+
 # Debian wants its own copyright file and a compressed changelog in the doc
 # folder (changelog.gz, since the package is native: its version has no
 # Debian revision). They go in a component of their own, which a plain
@@ -20,6 +25,7 @@ install(FILES ${CMAKE_CURRENT_BINARY_DIR}/debian/copyright
 
 configure_file(cmake/cpack/project.cmake.in cpack/project.cmake @ONLY)
 set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_BINARY_DIR}/cpack/project.cmake)
+set(CPACK_POST_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/cpack/deb-modes.cmake)
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME balls)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
