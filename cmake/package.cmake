@@ -1,7 +1,7 @@
 # The Debian package, made by CPack from the install rules (scripts/package).
 # Its dependencies are worked out from the binaries by dpkg-shlibdeps.
 
-set(BALLS_MAINTAINER "The balls developers <balls@example.org>" CACHE STRING
+set(BALLS_MAINTAINER "Seed 589501fd maintainers <maintainers@users.noreply.c-seed-589501fd.example>" CACHE STRING
   "The package's maintainer, as Name <address>")
 
 # The package's folders are 0755 whatever the umask of the build (its files
