@@ -4,6 +4,17 @@
 set(BALLS_MAINTAINER "Seed 589501fd maintainers <maintainers@users.noreply.c-seed-589501fd.example>" CACHE STRING
   "The package's maintainer, as Name <address>")
 
+# The AppStream entry of the window program. Its screenshot is the page's
+# copy of docs/screenshot.png (web/CMakeLists.txt), where the site is
+# published.
+set(BALLS_SITE_URL "https://c-seed-589501fd.example/balls/" CACHE STRING
+  "Where the page (the web build's site) is published, ending in /")
+if(BALLS_GRAPHICS)
+  configure_file(data/balls.metainfo.xml.in balls.metainfo.xml @ONLY)
+  install(FILES ${CMAKE_CURRENT_BINARY_DIR}/balls.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo
+    RENAME ${BALLS_APP_ID}.metainfo.xml)
+endif()
+
 # The package's folders are 0755 whatever the umask of the build (its files
 # are installed 0644, and programs 0755, already).
 set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS

@@ -33,7 +33,7 @@ BUILD_PACKAGES=(cmake ninja-build g++ freeglut3-dev libgl1-mesa-dev libglu1-mesa
 # What the tests need besides.
 TEST_PACKAGES=(libgtest-dev libbenchmark-dev libx11-dev libxtst-dev libgl1-mesa-dri xvfb xauth valgrind)
 # What making and checking the Debian package needs besides.
-PACKAGE_PACKAGES=(dpkg-dev lintian desktop-file-utils)
+PACKAGE_PACKAGES=(dpkg-dev lintian desktop-file-utils appstream)
 # What the Windows build and its tests under Wine need besides (dpkg-dev
 # unpacks freeglut's source package).
 WINDOWS_PACKAGES=(mingw-w64 wine wine64 dpkg-dev zip unzip)
