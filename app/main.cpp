@@ -3,6 +3,7 @@
 #include "render/glut.h"
 
 #include "app/shell.h"
+#include "app/window_identity.h"
 #include "world/world.h"
 
 int main(int argc, char** argv) {
@@ -12,6 +13,7 @@ int main(int argc, char** argv) {
   glutInitWindowSize(800, 600);
   glutInitWindowPosition(100, 100);
   glutCreateWindow("Balls");  // its GL context is now current
+  identifyWindow();
 
   theWorld = new World;
   theWorld->setUpRendering();

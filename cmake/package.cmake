@@ -1,8 +1,24 @@
 # The Debian package, made by CPack from the install rules (scripts/package).
 # Its dependencies are worked out from the binaries by dpkg-shlibdeps.
 
-set(BALLS_MAINTAINER "The balls developers <balls@example.org>" CACHE STRING
+set(BALLS_MAINTAINER "Seed 589501fd maintainers <maintainers@users.noreply.c-seed-589501fd.example>" CACHE STRING
   "The package's maintainer, as Name <address>")
+
+# The AppStream entry of the window program. Its screenshot is the page's
+# copy of docs/screenshot.png (web/CMakeLists.txt), where the site is
+# published.
+set(BALLS_SITE_URL "https://c-seed-589501fd.example/balls/" CACHE STRING
+  "Where the page (the web build's site) is published, ending in /")
+if(BALLS_GRAPHICS)
+  configure_file(data/balls.metainfo.xml.in balls.metainfo.xml @ONLY)
+  install(FILES ${CMAKE_CURRENT_BINARY_DIR}/balls.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo
+    RENAME ${BALLS_APP_ID}.metainfo.xml)
+endif()
+
+# The package's folders are 0755 whatever the umask of the build (its files
+# are installed 0644, and programs 0755, already).
+set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
+  OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 
 # Debian wants its own copyright file and a compressed changelog in the doc
 # folder (changelog.gz, since the package is native: its version has no
@@ -18,6 +34,9 @@ install(FILES ${CMAKE_CURRENT_BINARY_DIR}/debian/copyright
   ${CMAKE_CURRENT_BINARY_DIR}/debian/changelog.gz
   DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT debian EXCLUDE_FROM_ALL)
 
+configure_file(cmake/cpack/project.cmake.in cpack/project.cmake @ONLY)
+set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_BINARY_DIR}/cpack/project.cmake)
+set(CPACK_POST_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/cpack/deb-modes.cmake)
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME balls)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})

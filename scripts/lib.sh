@@ -2,11 +2,11 @@
 # Shared by the scripts: what they need installed, and how they build.
 
 # What building the program needs.
-BUILD_PACKAGES=(cmake ninja-build g++ freeglut3-dev libgl1-mesa-dev libglu1-mesa-dev)
+BUILD_PACKAGES=(cmake ninja-build g++ freeglut3-dev libgl1-mesa-dev libglu1-mesa-dev libx11-dev)
 # What the tests need besides: the X server is Xvfb, with Mesa's drivers.
 TEST_PACKAGES=(libgtest-dev libbenchmark-dev libx11-dev libxtst-dev libgl1-mesa-dri xvfb valgrind)
 # What making and checking the Debian package needs besides.
-PACKAGE_PACKAGES=(dpkg-dev lintian desktop-file-utils)
+PACKAGE_PACKAGES=(dpkg-dev lintian desktop-file-utils appstream)
 # What the Windows build and its tests under Wine need besides (dpkg-dev
 # unpacks freeglut's source package).
 WINDOWS_PACKAGES=(mingw-w64 wine wine64 dpkg-dev zip unzip)
@@ -32,6 +32,7 @@ command_of() {
     qemu-user) echo qemu-aarch64 ;;
     dpkg-dev) echo dpkg-source ;;
     desktop-file-utils) echo desktop-file-validate ;;
+    appstream) echo appstreamcli ;;
     g++-*) echo "${1#g++-}-g++" ;;
     lib* | *-dev | *-dri | wine64) ;; # libraries: nothing to run
     *) echo "$1" ;;
@@ -120,4 +121,9 @@ capture_balls() {
     sleep "$1"
     import -window "$(xwininfo -name Balls | awk "/Window id:/ {print \$4}")" "$2"
     kill $!' capture "$@"
+}
+
+# cache_value BUILD NAME: the value of NAME in BUILD's CMake cache.
+cache_value() {
+  sed -n "s/^$2:[A-Z]*=//p" "$1/CMakeCache.txt"
 }

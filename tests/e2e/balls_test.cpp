@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -47,6 +48,11 @@ struct Reference {
   std::uint64_t fingerprint;
   Thumbnail thumb;
 };
+
+// The red, green and blue of an 0xAARRGGBB pixel.
+std::array<std::uint8_t, 3> rgbOf(std::uint32_t pixel) {
+  return {std::uint8_t(pixel >> 16), std::uint8_t(pixel >> 8), std::uint8_t(pixel)};
+}
 
 // The pictures the program should show after 0, 1, 2 ... ticks, rendered in
 // this process by the same code on the same GL, before the program starts.
@@ -192,6 +198,40 @@ TEST_F(RunningProgram, OpensOneWindowTitledBalls800x600) {
   const XWindowAttributes a = attributes();
   EXPECT_EQ(a.width, kWidth);
   EXPECT_EQ(a.height, kHeight);
+}
+
+// A desktop matches the window with balls.desktop by its class (the entry's
+// StartupWMClass). Wine gives a window the class of its .exe instead.
+TEST_F(RunningProgram, IsOfTheClassBalls) {
+  if (std::getenv("BALLS_LAUNCHER") != nullptr) {
+    GTEST_SKIP() << "under a launcher (Wine), the class is the launcher's choice";
+  }
+  EXPECT_EQ(x_.windowClass(window_), std::make_pair(std::string("balls"), std::string("balls")));
+}
+
+// The icon that a task bar or window switcher shows: one or more sizes, each
+// its width, its height and its rows of 0xAARRGGBB, a picture of the scene:
+// opaque, with the background's colour in its corner, and balls in it.
+TEST_F(RunningProgram, CarriesItsIcon) {
+  const std::vector<std::uint32_t> icon = x_.cardinals(window_, "_NET_WM_ICON");
+  ASSERT_FALSE(icon.empty()) << "no _NET_WM_ICON";
+  std::size_t at = 0;
+  while (at + 2 <= icon.size()) {
+    const std::uint32_t width = icon[at], height = icon[at + 1];
+    ASSERT_TRUE(width >= 16 && width <= 256 && height == width) << width << " x " << height;
+    ASSERT_LE(at + 2 + std::size_t(width) * height, icon.size()) << "a truncated " << width;
+    const std::uint32_t* pixels = &icon[at + 2];
+    EXPECT_EQ(pixels[0] >> 24, 0xffu) << "the corner of the " << width << " is not opaque";
+    EXPECT_TRUE(isBackground(rgbOf(pixels[0]).data()))
+        << "the corner of the " << width << " is " << std::hex << pixels[0]
+        << ", not the background";
+    const auto balls = std::count_if(pixels, pixels + width * height, [](std::uint32_t pixel) {
+      return !isBackground(rgbOf(pixel).data());
+    });
+    EXPECT_GT(balls, long(width * height / 10)) << "the " << width << " shows no balls";
+    at += 2 + std::size_t(width) * height;
+  }
+  EXPECT_EQ(at, icon.size()) << "trailing items";
 }
 
 // With no window manager, the picture's corner is where the program put the

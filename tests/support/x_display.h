@@ -2,12 +2,13 @@
 
 // A client of the X server named by DISPLAY that watches and drives another
 // program's windows as a user and a window manager would: it finds them by
-// title, reads their pixels, resizes them, drags the pointer over them with
-// XTest and asks them to close.
+// title, reads their pixels and properties, resizes them, drags the pointer
+// over them with XTest and asks them to close.
 //
 // Include it after gtest: the X headers define macros (None, Bool) that would
 // clash with gtest's names.
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
@@ -65,6 +66,37 @@ class XDisplay {
     std::string text = name;
     XFree(name);
     return text;
+  }
+
+  // The window's WM_CLASS: its instance's name and its class; empty if it
+  // has none.
+  std::pair<std::string, std::string> windowClass(Window window) {
+    XClassHint hint{};
+    if (!XGetClassHint(display_, window, &hint)) return {};
+    std::pair<std::string, std::string> names{hint.res_name ? hint.res_name : "",
+                                              hint.res_class ? hint.res_class : ""};
+    XFree(hint.res_name);
+    XFree(hint.res_class);
+    return names;
+  }
+
+  // The items of the window's property `name` if it is a list of 32-bit
+  // CARDINALs, such as _NET_WM_ICON; empty if it is not, or is missing.
+  std::vector<std::uint32_t> cardinals(Window window, const char* name) {
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    std::vector<std::uint32_t> items;
+    if (XGetWindowProperty(display_, window, XInternAtom(display_, name, False), 0, 1 << 24, False,
+                           XA_CARDINAL, &type, &format, &count, &after, &data) == Success &&
+        data) {
+      // Xlib hands 32-bit items over as longs.
+      const auto* longs = reinterpret_cast<const unsigned long*>(data);
+      if (type == XA_CARDINAL && format == 32) items.assign(longs, longs + count);
+      XFree(data);
+    }
+    return items;
   }
 
   XWindowAttributes attributes(Window window) {

@@ -1,0 +1,47 @@
+# The release's date, the one date that every file of a build carries: the
+# changelog, the man pages, the AppStream release, the Windows readme and the
+# archives' timestamps. It is SOURCE_DATE_EPOCH (seconds since 1970, UTC)
+# when the environment sets it; otherwise the commit's date, from git in a
+# checkout, or from the file source-date-epoch that the release's source
+# tarball carries instead of .git (scripts/release). So one commit gives the
+# same bytes whenever it is built.
+
+set(epoch_file ${PROJECT_SOURCE_DIR}/source-date-epoch)
+if(DEFINED ENV{SOURCE_DATE_EPOCH})
+  set(epoch $ENV{SOURCE_DATE_EPOCH})
+elseif(EXISTS ${epoch_file})
+  file(STRINGS ${epoch_file} epoch LIMIT_COUNT 1)
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${epoch_file})
+elseif(EXISTS ${PROJECT_SOURCE_DIR}/.git)
+  find_package(Git REQUIRED)
+  execute_process(COMMAND ${GIT_EXECUTABLE} log -1 --format=%ct
+    WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
+    OUTPUT_VARIABLE epoch OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+  # A commit or a checkout writes HEAD's log: configure again then.
+  execute_process(COMMAND ${GIT_EXECUTABLE} rev-parse --path-format=absolute --git-path logs/HEAD
+    WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
+    OUTPUT_VARIABLE head_log OUTPUT_STRIP_TRAILING_WHITESPACE)
+  if(EXISTS "${head_log}")
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${head_log})
+  endif()
+else()
+  message(FATAL_ERROR "No date for this source: it has neither .git nor source-date-epoch. "
+    "Set SOURCE_DATE_EPOCH to the seconds since 1970 of its commit.")
+endif()
+if(NOT epoch MATCHES "^[0-9]+$")
+  message(FATAL_ERROR "SOURCE_DATE_EPOCH must be a number of seconds, not '${epoch}'")
+endif()
+
+# string(TIMESTAMP) and CPack read it from the environment.
+set(ENV{SOURCE_DATE_EPOCH} ${epoch})
+set(BALLS_SOURCE_DATE_EPOCH ${epoch})
+string(TIMESTAMP BALLS_DATE "%Y-%m-%d" UTC)
+# The changelog's form of it (RFC 5322), in English whatever the locale.
+string(TIMESTAMP weekday "%w" UTC)
+string(TIMESTAMP month "%m" UTC)
+set(weekdays Sun Mon Tue Wed Thu Fri Sat)
+set(months Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec)
+list(GET weekdays ${weekday} weekday)
+math(EXPR month "${month} - 1")
+list(GET months ${month} month)
+string(TIMESTAMP BALLS_CHANGELOG_DATE "${weekday}, %d ${month} %Y %H:%M:%S +0000" UTC)
