@@ -26,9 +26,10 @@ TEST(Soak, AMillionTicksStayFiniteAndInsideTheBox) {
   }
   const double end = kineticEnergy(world.balls);
   const double drift = (end - start) / start;
-  std::printf("kinetic energy at tick 0: %.17g\nkinetic energy at tick %ld: %.17g\n"
-              "relative drift: %.3g\n",
-              start, kTicks, end, drift);
+  std::printf(
+      "kinetic energy at tick 0: %.17g\nkinetic energy at tick %ld: %.17g\n"
+      "relative drift: %.3g\n",
+      start, kTicks, end, drift);
   // Each collision rounds its exchange of momentum, and nothing else changes
   // the energy: over a million ticks the roundings leave it at 96 to about
   // one part in 10^14 (4.4e-15 here, the same on every machine).
