@@ -179,7 +179,8 @@
       pauseButton.addEventListener('click', () => setPaused(!Module.paused));
       fullscreenButton.addEventListener('click', toggleFullscreen);
       pauseButton.disabled = false;
-      fullscreenButton.disabled = !document.fullscreenEnabled;
+      fullscreenButton.disabled = false;
+      fullscreenButton.hidden = !document.fullscreenEnabled; // as on some phones
       if (!held && reducedMotion) {
         setPaused(true);
         say(['Paused, since your system asks for reduced motion. Press Resume or the space bar to start.'], 'paused');
@@ -207,7 +208,7 @@
   }
   say(['Loading…'], 'loading');
   const wasm = fetch('balls.wasm').then((response) => {
-    if (!response.ok) throw new Error(`balls.wasm: ${response.status} ${response.statusText}`);
+    if (!response.ok) throw new Error(`balls.wasm: ${response.status} ${response.statusText}`.trim());
     return response;
   });
   wasm.catch(() => {}); // told when balls.js has asked for it
