@@ -44,6 +44,9 @@
 
   const code = (text) => Object.assign(document.createElement('code'), { textContent: text });
 
+  const notLoaded = (what) => fail('The program failed to load: ', code(what),
+    '. Reload the page; if it fails again, the site is missing some of its files.');
+
   function showStatus() {
     const x = Module._ballsAngleX().toFixed(2);
     const y = Module._ballsAngleY().toFixed(2);
@@ -151,18 +154,15 @@
     paused: false,
     resumeTick: null,
 
-    // The program's WebAssembly, fetched here rather than by Emscripten's
-    // loader, so that each way it can fail is told apart and explained.
+    // The program's WebAssembly, fetched below as the page starts, at the
+    // same time as balls.js, and compiled as it arrives (or once it is all
+    // here, from a server that doesn't call it application/wasm). Loaded
+    // here rather than by Emscripten, so that a failure is explained.
     instantiateWasm: function (imports, receive) {
-      fetch('balls.wasm')
-        .then((response) => {
-          if (!response.ok) throw new Error(`balls.wasm: ${response.status} ${response.statusText}`);
-          return response.arrayBuffer();
-        })
-        .then((bytes) => WebAssembly.instantiate(bytes, imports))
-        .then((result) => receive(result.instance), (error) => fail(
-          'The program failed to load: ', code(String(error.message || error)),
-          '. Reload the page; if it fails again, the site is missing some of its files.'));
+      wasm
+        .then((response) => WebAssembly.instantiateStreaming(response.clone(), imports)
+          .catch(() => response.arrayBuffer().then((bytes) => WebAssembly.instantiate(bytes, imports))))
+        .then((result) => receive(result.instance), (error) => notLoaded(String(error.message || error)));
       return {};
     },
     onAbort: (what) => fail('The program stopped: ', code(String(what)), '. Reload the page to start again.'),
@@ -179,7 +179,8 @@
       pauseButton.addEventListener('click', () => setPaused(!Module.paused));
       fullscreenButton.addEventListener('click', toggleFullscreen);
       pauseButton.disabled = false;
-      fullscreenButton.disabled = !document.fullscreenEnabled;
+      fullscreenButton.disabled = false;
+      fullscreenButton.hidden = !document.fullscreenEnabled; // as on some phones
       if (!held && reducedMotion) {
         setPaused(true);
         say(['Paused, since your system asks for reduced motion. Press Resume or the space bar to start.'], 'paused');
@@ -206,9 +207,13 @@
     return;
   }
   say(['Loading…'], 'loading');
+  const wasm = fetch('balls.wasm').then((response) => {
+    if (!response.ok) throw new Error(`balls.wasm: ${response.status} ${response.statusText}`.trim());
+    return response;
+  });
+  wasm.catch(() => {}); // told when balls.js has asked for it
   const program = document.createElement('script');
   program.src = 'balls.js';
-  program.onerror = () => fail('The program failed to load: ', code('balls.js'),
-    '. Reload the page; if it fails again, the site is missing some of its files.');
+  program.onerror = () => notLoaded('balls.js');
   document.body.append(program);
 })();

@@ -209,8 +209,9 @@ GLuint compile(GLenum kind, const char* source) {
   return shader;
 }
 
-// The renderer's GL objects, made once by setUpRendering. The browser build
-// has one world and one canvas, as the desktop program has one window.
+// The renderer's GL objects, made by setUpRendering at the start (and again
+// for a restored WebGL context). The browser build has one world and one
+// canvas, as the desktop program has one window.
 struct Renderer {
   GLuint program = 0;
   GLint unit = -1, radius = -1, modelView = -1, projection = -1, diffuse = -1, lit = -1;
