@@ -1,7 +1,10 @@
 // The window's class and icon on X11, set through Xlib on the connection and
 // the window that GLUT has made current. A desktop matches the window with
 // balls.desktop by its class and shows the icon in its task bar and window
-// switcher.
+// switcher. GLUT maps the window as it creates it, so both are set just after
+// the window is shown: window managers that read the class only at the map
+// (as ICCCM allows) may not see it, while those that follow property
+// changes, as the common desktops do, take it at once.
 
 #include "app/window_identity.h"
 

@@ -13,6 +13,10 @@ function(balls_e2e_tests)
   file(STRINGS ${source} cases REGEX "^TEST_F\\(")
   foreach(case IN LISTS cases)
     string(REGEX REPLACE "^TEST_F\\(([A-Za-z0-9_]+), ([A-Za-z0-9_]+)\\).*" "\\1.\\2" case "${case}")
+    # A filter that named no case would run none, and pass.
+    if(NOT case MATCHES "^[A-Za-z0-9_]+\\.[A-Za-z0-9_]+$")
+      message(FATAL_ERROR "${source}: cannot read the case's name from '${case}'")
+    endif()
     add_test(NAME ${arg_PREFIX}${case} COMMAND ${arg_COMMAND} --gtest_filter=${case})
     set_tests_properties(${arg_PREFIX}${case} PROPERTIES
       LABELS ${arg_LABEL} RUN_SERIAL TRUE TIMEOUT 120

@@ -17,7 +17,8 @@ class Progress {
 
   // After tick number `tick` (1, 2, ...). Cheap enough for every tick: the
   // clock is read every kTicksPerCheck ticks, and the line is written at the
-  // first reading and then when kInterval has passed since the last line.
+  // first reading, with no wait, and then when kInterval has passed since the
+  // last line. (The tests rely on that first line, which needs no timing.)
   void update(std::uint64_t tick) {
     if (shown_ && --untilCheck_ == 0) check(tick);
   }

@@ -23,15 +23,23 @@ struct ProgramResult {
   std::string err;
 };
 
+// A new file in TMPDIR (or /tmp) for what a stream is sent; its name goes in
+// `name`.
+inline int temporaryFile(std::string& name, const char* stream) {
+  const char* folder = std::getenv("TMPDIR");
+  name = std::string(folder != nullptr && *folder != '\0' ? folder : "/tmp") + "/balls-test-" +
+         stream + "-XXXXXX";
+  return mkstemp(name.data());
+}
+
 // stdoutPath, when given, is where stdout goes instead (such as /dev/full),
 // and out is then left empty. With stderrOnTerminal, stderr is a new
 // pseudo-terminal's, and err is what the terminal was sent (its line
 // discipline turns each "\n" into "\r\n").
 inline ProgramResult runProgram(const std::string& path, const std::vector<std::string>& args,
                                 const char* stdoutPath = nullptr, bool stderrOnTerminal = false) {
-  char outName[] = "/tmp/balls-test-out-XXXXXX";
-  char errName[] = "/tmp/balls-test-err-XXXXXX";
-  const int outFd = mkstemp(outName);
+  std::string outName, errName;
+  const int outFd = temporaryFile(outName, "out");
   int terminal = -1;
   int errFd = -1;
   if (stderrOnTerminal) {
@@ -40,7 +48,7 @@ inline ProgramResult runProgram(const std::string& path, const std::vector<std::
       errFd = open(ptsname(terminal), O_RDWR | O_NOCTTY);
     }
   } else {
-    errFd = mkstemp(errName);
+    errFd = temporaryFile(errName, "err");
   }
 
   posix_spawn_file_actions_t actions;
@@ -84,13 +92,13 @@ inline ProgramResult runProgram(const std::string& path, const std::vector<std::
     std::ifstream in(name, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
   };
-  result.out = slurp(outName);
+  result.out = slurp(outName.c_str());
   close(outFd);
-  unlink(outName);
+  unlink(outName.c_str());
   if (terminal < 0) {
-    result.err = slurp(errName);
+    result.err = slurp(errName.c_str());
     close(errFd);
-    unlink(errName);
+    unlink(errName.c_str());
   }
   return result;
 }

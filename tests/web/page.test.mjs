@@ -1,8 +1,8 @@
 // The page in a real browser, headless Chromium or Firefox ESR (as
 // BALLS_BROWSER says), driven by puppeteer-core, the site served from
-// 127.0.0.1. Run by scripts/web-test, which builds the site, the native
-// balls-sim (BALLS_SIM) and the desktop renderer's frame tool
-// (DESKTOP_FRAME), and gives them an X server.
+// 127.0.0.1. Run by CTest, once in each engine (tests/web/CMakeLists.txt),
+// which builds the site, the native balls-sim (BALLS_SIM) and the desktop
+// renderer's frame tool (DESKTOP_FRAME), and gives them an X server.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
@@ -390,8 +390,8 @@ test('full screen fills the screen with the canvas, through the same reshape', a
 // The browser's frame of the starting scene held at tick 100 against the
 // desktop renderer's frame of the same state on this machine's Mesa,
 // leaving out the cube's edges, which WebGL cannot smooth as the desktop
-// does (the page multisamples them instead). See the README for the figures
-// and why these limits.
+// does (the page multisamples them instead). See docs/web.md for the
+// figures and why these limits.
 test("the browser's frame matches the desktop renderer's", async () => {
   const ticks = 100;
   const { page } = await openPage(browser, `${server.url}?hold=${ticks}`);

@@ -31,8 +31,8 @@ TEST(Soak, AMillionTicksStayFiniteAndInsideTheBox) {
       "relative drift: %.3g\n",
       start, kTicks, end, drift);
   // Each collision rounds its exchange of momentum, and nothing else changes
-  // the energy: over a million ticks the roundings leave it at 96 to about
-  // one part in 10^14 (4.4e-15 here, the same on every machine).
+  // the energy: over a million ticks the roundings move it from 96 by about
+  // one part in 10^14 (4.4e-15, the same on every machine).
   EXPECT_LT(std::fabs(drift), 1e-12);
 }
 
