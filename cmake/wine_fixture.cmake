@@ -3,7 +3,8 @@
 # display; the server is stopped after the last test. Tests that run Wine
 # need BALLS_WINE_ENVIRONMENT in their environment.
 set(BALLS_WINEPREFIX ${PROJECT_BINARY_DIR}/wine CACHE PATH "The Wine prefix of the tests")
-set(BALLS_WINE_ENVIRONMENT "WINEPREFIX=${BALLS_WINEPREFIX};WINEDEBUG=-all")
+# No menu entries for the programs Wine runs, in the user's desktop.
+set(BALLS_WINE_ENVIRONMENT "WINEPREFIX=${BALLS_WINEPREFIX};WINEDEBUG=-all;WINEDLLOVERRIDES=winemenubuilder.exe=d")
 get_property(defined GLOBAL PROPERTY balls_wine_fixture)
 if(NOT defined)
   set_property(GLOBAL PROPERTY balls_wine_fixture ON)

@@ -13,4 +13,9 @@ if(NOT defined)
   set_tests_properties(xvfb.start PROPERTIES FIXTURES_SETUP xvfb LABELS fixture)
   set_tests_properties(xvfb.stop PROPERTIES FIXTURES_CLEANUP xvfb LABELS fixture)
 endif()
-set(BALLS_XVFB_ENVIRONMENT "BALLS_DISPLAY_FILE=${PROJECT_BINARY_DIR}/xvfb/display")
+# The caches and settings that programs on the display keep (Mesa's shader
+# cache, the browsers' and Wine's settings and menus) go into the build too,
+# not into the user's home.
+set(BALLS_XVFB_ENVIRONMENT "BALLS_DISPLAY_FILE=${PROJECT_BINARY_DIR}/xvfb/display"
+  "XDG_CACHE_HOME=${PROJECT_BINARY_DIR}/home/cache" "XDG_CONFIG_HOME=${PROJECT_BINARY_DIR}/home/config"
+  "XDG_DATA_HOME=${PROJECT_BINARY_DIR}/home/data")
