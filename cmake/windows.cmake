@@ -32,8 +32,6 @@ endif()
 # files have Windows' line ends.
 if(TARGET balls)
   find_program(BALLS_ZIP zip REQUIRED)
-  file(STRINGS tests/sim/golden_hash.h golden_hash REGEX "kGoldenHashAfter100000Ticks")
-  string(REGEX REPLACE ".*0x([0-9a-f]+)u.*" "\\1" golden_hash "${golden_hash}")
   configure_file(data/windows/README.txt.in windows/README.txt @ONLY NEWLINE_STYLE CRLF)
   configure_file(LICENSE windows/LICENSE.txt @ONLY NEWLINE_STYLE CRLF)
   set(folder balls-${PROJECT_VERSION}-windows-${CMAKE_SYSTEM_PROCESSOR})
