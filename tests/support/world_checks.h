@@ -7,13 +7,12 @@
 #include <cmath>
 #include <vector>
 
+#include "world/motion_totals.h"
 #include "world/world.h"
 
 // The sum of m v^2 / 2 over the balls, in list order.
 inline double kineticEnergy(const std::vector<Ball>& balls) {
-  double energy = 0.0;
-  for (const Ball& ball : balls) energy += 0.5 * ball.mass * ball.velocity.squaredLength();
-  return energy;
+  return MotionTotals::of(balls).kineticEnergy;
 }
 
 // Every position and velocity finite, and every centre within 50 - radius of

@@ -50,9 +50,7 @@ void expectUnchanged(const std::vector<Ball>& balls, const std::vector<Ball>& be
 }
 
 Vector3 momentum(const std::vector<Ball>& balls) {
-  Vector3 total;
-  for (const Ball& ball : balls) total += ball.velocity * ball.mass;
-  return total;
+  return MotionTotals::of(balls).momentum;
 }
 
 TEST(Advance, FirstTickMovesOnlyTheLargeBallAndTurnsTheView) {
