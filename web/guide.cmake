@@ -17,7 +17,9 @@ if(body MATCHES "<h1>([^\n]*)</h1>")
   string(REGEX REPLACE "<[^>]*>" "" title "${CMAKE_MATCH_1}")
 endif()
 
-# The images it shows, each a file beside the guide in docs/ (or below it).
+# The images it shows, each a file beside the guide in docs/ (or below it),
+# into a folder made anew, so that none stays from an older guide.
+file(REMOVE_RECURSE ${OUTPUT})
 file(MAKE_DIRECTORY ${OUTPUT})
 string(REGEX MATCHALL "<img src=\"[^\"]*\"" images "${body}")
 foreach(image IN LISTS images)
