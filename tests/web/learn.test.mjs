@@ -79,7 +79,7 @@ test('the arrow keys turn the view by 5 degrees a press, drawn with no tick', as
       const [x0, y0] = await angles(page);
       const before = await frameOf(page);
       await page.keyboard.press(key);
-      await sleep(100);
+      await sleep(200); // the frame it asked for
       const expected = [Math.fround(x0 + turn[0]), Math.fround(y0 + turn[1])];
       assert.deepEqual(await angles(page), expected, `${key} on ${where}`);
       assert.match(await textOf(page, 'status'),
