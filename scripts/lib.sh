@@ -10,10 +10,11 @@ PACKAGE_PACKAGES=(dpkg-dev lintian desktop-file-utils appstream)
 # What the Windows build and its tests under Wine need besides (dpkg-dev
 # unpacks freeglut's source package).
 WINDOWS_PACKAGES=(mingw-w64 wine wine64 dpkg-dev zip unzip)
-# What the page and its tests need besides: Emscripten, the two browsers
-# that puppeteer-core drives, and Node.js with npm. A Node.js that brings its
-# own npm is left alone: Debian's npm would conflict with it.
-WEB_PACKAGES=(emscripten chromium firefox-esr nodejs)
+# What the page and its tests need besides: Emscripten, cmark (which renders
+# the learners' guide for the site), the two browsers that puppeteer-core
+# drives, and Node.js with npm. A Node.js that brings its own npm is left
+# alone: Debian's npm would conflict with it.
+WEB_PACKAGES=(emscripten cmark chromium firefox-esr nodejs)
 command -v npm >/dev/null 2>&1 || WEB_PACKAGES+=(npm)
 # What the cross-build check needs besides.
 CROSS_PACKAGES=(clang qemu-user g++-aarch64-linux-gnu g++-i686-linux-gnu g++-arm-linux-gnueabihf

@@ -12,6 +12,7 @@
 
 #include "app/shell.h"
 #include "render/glut.h"
+#include "world/motion_totals.h"
 #include "world/world.h"
 #include "world/world_hash.h"
 
@@ -56,6 +57,20 @@ EMSCRIPTEN_KEEPALIVE void ballsMotion(int x, int y) {
   onMotion(x, y);
 }
 
+// A key's turn of the view: the same turn as a drag by dx, dy pixels
+// (previous minus new position), through the world's own turn, without the
+// drag's recorded position, so that the next drag goes on as before.
+EMSCRIPTEN_KEEPALIVE void ballsTurn(int dx, int dy) {
+  theWorld->turn(dx, dy);
+}
+
+// One tick of the world, as the timer's, and its frame, for a page that is
+// paused: the timer is not armed, so the ticks stay stopped.
+EMSCRIPTEN_KEEPALIVE void ballsStep() {
+  theWorld->advance();
+  glutPostRedisplay();
+}
+
 // The canvas's drawing buffer changed size; shown again at once.
 EMSCRIPTEN_KEEPALIVE void ballsReshape(int width, int height) {
   onReshape(width, height);
@@ -98,5 +113,16 @@ EMSCRIPTEN_KEEPALIVE const char* ballsHash() {
   static char text[17];
   std::snprintf(text, sizeof text, "%016" PRIx64, hashWorld(*theWorld));
   return text;
+}
+
+// The world's totals of kinetic energy and momentum (axis 0, 1 or 2: x, y
+// or z) now, read from the balls as the world computes them.
+EMSCRIPTEN_KEEPALIVE double ballsKineticEnergy() {
+  return MotionTotals::of(theWorld->balls).kineticEnergy;
+}
+
+EMSCRIPTEN_KEEPALIVE double ballsMomentum(int axis) {
+  const Vector3 momentum = MotionTotals::of(theWorld->balls).momentum;
+  return axis == 0 ? momentum.x : axis == 1 ? momentum.y : momentum.z;
 }
 }

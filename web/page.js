@@ -2,7 +2,11 @@
 // can't run, sizes the canvas in device pixels, hands the program the
 // pointer's drags (in CSS pixels) and the canvas's size, pauses and resumes
 // the ticks, fills the screen, and shows the tick, the view and the state's
-// hash under the canvas after every frame.
+// hash under the canvas after every frame. For learners and for everyone
+// without a pointer (see "A closer look" below): the arrow keys turn the
+// view, a step moves a paused world on by one tick, a readout shows the
+// world's totals of energy and momentum, and a screen reader hears the
+// state when it pauses, steps and resumes.
 //
 // It starts running, as the desktop does, unless the system asks for
 // reduced motion: then it starts paused, and says why. For the tests only,
@@ -17,6 +21,7 @@
   const message = document.getElementById('message');
   const pauseButton = document.getElementById('pause');
   const fullscreenButton = document.getElementById('fullscreen');
+  const player = document.getElementById('player');
   const hold = new URLSearchParams(location.search).get('hold');
   const held = hold !== null && /^[0-9]+$/.test(hold);
   const reducedMotion = matchMedia('(prefers-reduced-motion: reduce)').matches;
@@ -39,8 +44,15 @@
 
   function fail(...text) {
     say(text, 'failure');
-    status.textContent = '';
+    for (const line of document.getElementById('readouts').children) line.textContent = '';
   }
+
+  // A line's parts, between separators, as elements that the narrow
+  // layouts put on lines of their own (page.css).
+  const parts = (...texts) => texts.flatMap((text, i) => [
+    ...(i ? [Object.assign(document.createElement('span'), { className: 'separator', textContent: ' · ' })] : []),
+    Object.assign(document.createElement('span'), { className: 'part', textContent: text }),
+  ]);
 
   const code = (text) => Object.assign(document.createElement('code'), { textContent: text });
 
@@ -51,7 +63,9 @@
     const x = Module._ballsAngleX().toFixed(2);
     const y = Module._ballsAngleY().toFixed(2);
     const hash = Module.UTF8ToString(Module._ballsHash());
-    status.textContent = `tick ${stats.ticks} · view ${x}°, ${y}° · state ${hash}`;
+    status.replaceChildren(...parts(`tick ${stats.ticks}`, `view ${x}°, ${y}°`, `state ${hash}`));
+    showOrigin();
+    showTotals();
   }
 
   // The drawing buffer follows the canvas's size on screen in device
@@ -92,7 +106,9 @@
   // turned view is drawn at once.
   function onPointerMove(event) {
     if (event.buttons === 0 || !ready) return;
+    const before = viewAngles();
     Module._ballsMotion(Math.round(event.offsetX), Math.round(event.offsetY));
+    noteTurn(before);
     if (held || Module.paused) {
       Module._ballsRedraw();
       showStatus();
@@ -100,8 +116,11 @@
   }
 
   function setPaused(paused) {
+    const was = Module.paused;
     Module.paused = paused;
     pauseButton.textContent = paused ? 'Resume' : 'Pause';
+    stepButton.disabled = !(held || paused);
+    if (paused !== was) announce(paused ? 'Paused' : 'Running');
     if (!paused) {
       if (message.dataset.kind === 'paused') say(null);
       const resume = Module.resumeTick;
@@ -116,7 +135,7 @@
     } else {
       // Refused without a user's gesture, or in a frame that may not: the
       // page stays as it is.
-      stage.requestFullscreen().catch(() => {});
+      player.requestFullscreen().catch(() => {});
     }
   }
 
@@ -148,6 +167,101 @@
   });
   canvas.addEventListener('contextmenu', (event) => event.preventDefault());
 
+  // A closer look: keys to turn the view, a step, the world's totals, what
+  // the hash means, and the state told to screen readers.
+
+  const stepButton = document.getElementById('step');
+  const origin = document.getElementById('origin');
+  const totals = document.getElementById('totals');
+  const spoken = document.getElementById('announce');
+  const help = document.getElementById('help');
+
+  // How far one press of an arrow key turns the view: the turn of a drag
+  // of this many pixels, a degree each.
+  const kKeyStep = 5;
+
+  // True once the view has been turned by hand (a drag or a key), so that
+  // the state's hash, which holds the view's angles, is no longer the one
+  // balls-sim gives for the tick.
+  let viewTurned = false;
+
+  const viewAngles = () => [Module._ballsAngleX(), Module._ballsAngleY()];
+
+  function noteTurn([x, y]) {
+    const [nowX, nowY] = viewAngles();
+    if (nowX !== x || nowY !== y) viewTurned = true;
+  }
+
+  // Whether the shown hash is balls-sim's for the shown tick.
+  function showOrigin() {
+    if (viewTurned) {
+      origin.textContent = 'The hash includes the turned view, so it no longer equals balls-sim’s.';
+    } else {
+      origin.replaceChildren('The same state as ', code(`balls-sim --ticks ${stats.ticks} --hash`), ' gives.');
+    }
+  }
+
+  // Energy in full (its last digits show the rounding), momentum to two
+  // decimals: both as the world sums them.
+  function showTotals() {
+    const energy = Module._ballsKineticEnergy();
+    const momentum = [0, 1, 2].map((axis) => Module._ballsMomentum(axis).toFixed(2));
+    totals.replaceChildren(...parts(`energy ${energy}`, `momentum ${momentum.join(', ')}`));
+  }
+
+  // For screen readers, in a polite live region of its own, only when the
+  // state changes by the user's hand: the status line itself, which changes
+  // 25 times a second, is not live.
+  function announce(what) {
+    const hash = Module.UTF8ToString(Module._ballsHash());
+    const whose = viewTurned ? 'it includes the turned view'
+      : `as balls-sim --ticks ${stats.ticks} --hash gives`;
+    spoken.textContent = `${what} at tick ${stats.ticks}. State ${hash}, ${whose}.`;
+  }
+
+  // One tick while paused (or held), with its frame.
+  function step() {
+    if (!(held || Module.paused)) return;
+    Module._ballsStep();
+    stats.ticks += 1;
+    showStatus();
+    announce('Stepped');
+  }
+
+  // The arrow keys turn the view as a drag of kKeyStep pixels the same way
+  // would (held down, they go on turning); S steps. From anywhere on the
+  // page, as Space and F.
+  function onLookKey(event) {
+    if (!ready || event.ctrlKey || event.altKey || event.metaKey) return;
+    const turns = { ArrowLeft: [kKeyStep, 0], ArrowRight: [-kKeyStep, 0], ArrowUp: [0, kKeyStep], ArrowDown: [0, -kKeyStep] };
+    if (event.key in turns) {
+      const before = viewAngles();
+      Module._ballsTurn(...turns[event.key]);
+      noteTurn(before);
+      if (held || Module.paused) Module._ballsRedraw();
+      showStatus();
+    } else if ((event.key === 's' || event.key === 'S') && !event.repeat) {
+      step();
+    } else {
+      return;
+    }
+    event.preventDefault();
+  }
+
+  // Full screen holds the controls too (the whole player): the button says
+  // which way it goes, and focus stays where it was, inside the player.
+  function onFullscreenChange() {
+    fullscreenButton.textContent = document.fullscreenElement ? 'Leave full screen' : 'Full screen';
+  }
+
+  function startCloserLook() {
+    document.addEventListener('keydown', onLookKey);
+    stepButton.addEventListener('click', step);
+    document.addEventListener('fullscreenchange', onFullscreenChange);
+    // A screen too low for the help beside the canvas: shown on asking.
+    if (matchMedia('(orientation: landscape) and (max-height: 500px)').matches) help.open = false;
+  }
+
   window.Module = {
     canvas: canvas,
     arguments: held ? ['--hold', hold] : [],
@@ -176,9 +290,11 @@
       canvas.addEventListener('pointerdown', (event) => canvas.setPointerCapture(event.pointerId));
       canvas.addEventListener('pointermove', onPointerMove);
       document.addEventListener('keydown', onKey);
+      startCloserLook();
       pauseButton.addEventListener('click', () => setPaused(!Module.paused));
       fullscreenButton.addEventListener('click', toggleFullscreen);
       pauseButton.disabled = false;
+      stepButton.disabled = !held;
       fullscreenButton.disabled = false;
       fullscreenButton.hidden = !document.fullscreenEnabled; // as on some phones
       if (!held && reducedMotion) {

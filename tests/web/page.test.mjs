@@ -404,7 +404,9 @@ test("the browser's frame matches the desktop renderer's", async () => {
   assert.deepEqual([browserFrame.width, browserFrame.height], [desktop.width, desktop.height]);
 
   const { width, height } = desktop;
-  const background = [51, 128, 191];
+  // The clear colour, as the cube's frame has it in its corner, away from
+  // the cube.
+  const background = [0, 1, 2].map((c) => cube.rgb[c]);
   const onEdge = new Uint8Array(width * height);
   for (let y = 0; y < height; ++y) {
     for (let x = 0; x < width; ++x) {
