@@ -125,8 +125,8 @@ test("a new build's files replace the old ones whole, never mixed", async () => 
   appendFileSync(path.join(fresh, 'page.css'), '/* a new build */\n');
   execFileSync(process.env.BALLS_CMAKE, [`-DTEMPLATE=${path.join(repository, 'web/service_worker.js')}`,
     `-DSITE=${fresh}`, `-DFILES=${files.join(',')}`, '-P', path.join(repository, 'web/service_worker.cmake')]);
-  const before = keptBy(old), after = keptBy(fresh);
-  assert.notEqual(after.cache, before.cache);
+  const oldBuild = keptBy(old), newBuild = keptBy(fresh);
+  assert.notEqual(newBuild.cache, oldBuild.cache);
 
   const server = await serve();
   server.serveFrom(old);
@@ -140,7 +140,7 @@ test("a new build's files replace the old ones whole, never mixed", async () => 
   await open.waitForFunction(async (cache) => {
     const registration = await navigator.serviceWorker.getRegistration();
     return (await caches.keys()).includes(cache) && registration.installing === null;
-  }, { timeout: 20000, polling: 100 }, after.cache);
+  }, { timeout: 20000, polling: 100 }, newBuild.cache);
   assert.equal(await build(open), 'old');
   assert.deepEqual(await filesSeen(open, files), filesOf(old, files), 'an open page got files of the new build');
   await assertRuns(open, 'the old build, with the new one installed');
@@ -150,7 +150,7 @@ test("a new build's files replace the old ones whole, never mixed", async () => 
   assert.equal(await build(next), 'new');
   assert.deepEqual(await filesSeen(next, files), filesOf(fresh, files), 'the next visit has files of the old build');
   await next.waitForFunction(async (cache) => JSON.stringify(await caches.keys()) === JSON.stringify([cache]),
-    { timeout: 20000, polling: 100 }, after.cache);
+    { timeout: 20000, polling: 100 }, newBuild.cache);
   await assertRuns(next, 'the new build');
   assert.deepEqual(messages, []);
   await next.close();
