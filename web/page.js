@@ -59,6 +59,31 @@
   const notLoaded = (what) => fail('The program failed to load: ', code(what),
     '. Reload the page; if it fails again, the site is missing some of its files.');
 
+  // Whether this page may compile no WebAssembly at all: the smallest
+  // module refused is a Content-Security-Policy without 'wasm-unsafe-eval',
+  // not a missing file.
+  function wasmRefused() {
+    if (typeof WebAssembly !== 'object') return false;
+    try {
+      new WebAssembly.Module(new Uint8Array([0, 0x61, 0x73, 0x6d, 1, 0, 0, 0]));
+      return false;
+    } catch {
+      return true;
+    }
+  }
+
+  const notCompiled = (what) => wasmRefused()
+    ? fail('This page may not run WebAssembly here: the site’s Content-Security-Policy must allow it, with ',
+      code("script-src 'self' 'wasm-unsafe-eval'"), ' (the browser said: ', code(what), ').')
+    : notLoaded(what);
+
+  // After one visit, the service worker keeps the site's files, so that a
+  // reload works without the server (web/service_worker.js). Refused (a
+  // private window, a policy), the page runs as before.
+  function keepForOffline() {
+    if ('serviceWorker' in navigator) navigator.serviceWorker.register('service_worker.js').catch(() => {});
+  }
+
   function showStatus() {
     const x = Module._ballsAngleX().toFixed(2);
     const y = Module._ballsAngleY().toFixed(2);
@@ -276,7 +301,7 @@
       wasm
         .then((response) => WebAssembly.instantiateStreaming(response.clone(), imports)
           .catch(() => response.arrayBuffer().then((bytes) => WebAssembly.instantiate(bytes, imports))))
-        .then((result) => receive(result.instance), (error) => notLoaded(String(error.message || error)));
+        .then((result) => receive(result.instance), (error) => notCompiled(String(error.message || error)));
       return {};
     },
     onAbort: (what) => fail('The program stopped: ', code(String(what)), '. Reload the page to start again.'),
@@ -286,6 +311,7 @@
     },
     onCanvasReady: function () {
       ready = true;
+      keepForOffline();
       watchSize();
       canvas.addEventListener('pointerdown', (event) => canvas.setPointerCapture(event.pointerId));
       canvas.addEventListener('pointermove', onPointerMove);

@@ -75,7 +75,7 @@ test('the page loads with its icon and no console message, and the ticks advance
     const response = await fetch(document.querySelector('link[rel=icon]').href);
     return [response.headers.get('Content-Type'), Array.from(new Uint8Array(await response.arrayBuffer()))];
   });
-  assert.deepEqual(icon, ['image/png', Array.from(readFileSync(path.join(repository, 'data/icons/balls.png')))]);
+  assert.deepEqual(icon, ['image/png', Array.from(readFileSync(path.join(repository, 'data/icons/balls-32.png')))]);
   assert.deepEqual(messages, []);
   await page.close();
 });

@@ -39,29 +39,43 @@ const types = {
   '.css': 'text/css',
   '.wasm': 'application/wasm',
   '.png': 'image/png',
+  '.webmanifest': 'application/manifest+json',
 };
 
 // Serves the site on a free port of 127.0.0.1, but for the files named in
-// `missing` (404); resolves to its address.
-export async function serveSite({ missing = [] } = {}) {
+// `missing` (404), with `headers` on every response; resolves to its address
+// and its controls: `served`, the path and body length of each file it has
+// sent, `serveFrom(folder)`, which serves another build of the site from
+// then on, and `stop()`, which drops every connection and takes no more,
+// as a server gone away.
+export async function serveSite({ missing = [], headers = {} } = {}) {
+  let root = site;
+  const served = [];
   const server = createServer(async (request, response) => {
     const name = new URL(request.url, 'http://127.0.0.1').pathname;
-    const file = path.join(site, name === '/' ? 'index.html' : path.normalize(name));
-    if (!file.startsWith(site + path.sep)) {
+    const file = path.join(root, name === '/' ? 'index.html' : path.normalize(name));
+    if (!file.startsWith(root + path.sep)) {
       response.writeHead(403).end();
       return;
     }
     try {
       if (missing.includes(path.basename(file))) throw new Error('left out');
       const body = await readFile(file);
-      response.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream' });
+      response.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream', ...headers });
       response.end(body);
+      served.push([name, body.length]);
     } catch {
-      response.writeHead(404).end();
+      response.writeHead(404, headers).end();
     }
   });
   await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
-  return { url: `http://127.0.0.1:${server.address().port}/`, close: () => server.close() };
+  return {
+    url: `http://127.0.0.1:${server.address().port}/`,
+    served,
+    serveFrom: (folder) => { root = path.resolve(folder); },
+    stop: () => { server.close(); server.closeAllConnections(); },
+    close: () => server.close(),
+  };
 }
 
 // A program as found on PATH.

@@ -1,0 +1,251 @@
+// The page offline, installable and under a strict Content-Security-Policy,
+// in a real browser, headless Chromium or Firefox ESR (as BALLS_BROWSER
+// says), each test with a server of its own, so a browser origin of its own:
+// a reload without the server, a new build that replaces the old one whole,
+// the web app manifest and its icons, the policy the page runs under and the
+// one it can't, and the bytes of a first visit. Run by CTest, once in each
+// engine (tests/web/CMakeLists.txt).
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import { cpSync, mkdtempSync, readFileSync, rmSync, appendFileSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import path from 'node:path';
+import { serveSite, launchBrowser, openPage, engine, repository, site } from './support.mjs';
+
+let browser;
+const folders = [], servers = [];
+before(async () => {
+  browser = await launchBrowser();
+});
+after(async () => {
+  await browser?.close();
+  for (const server of servers) server.stop();
+  for (const folder of folders) rmSync(folder, { recursive: true, force: true });
+});
+
+// A server of the site, new to the browser, stopped when the tests end.
+async function serve(options) {
+  const server = await serveSite(options);
+  servers.push(server);
+  return server;
+}
+
+const nativeHash = (ticks) =>
+  execFileSync(process.env.BALLS_SIM, ['--ticks', String(ticks), '--hash'], { encoding: 'utf8' }).trim();
+
+const statusOf = (page) => page.$eval('#status', (element) => element.textContent);
+
+const ticksOf = (page) => page.evaluate(() => window.ballsStats.ticks);
+
+const waitForTicks = (page, ticks) =>
+  page.waitForFunction((n) => window.ballsStats.ticks >= n, { timeout: 20000 }, ticks);
+
+const messageOf = (page) =>
+  page.$eval('#message', (element) => ({ kind: element.hidden ? '' : element.dataset.kind, text: element.textContent }));
+
+// The page runs: its ticks advance, and the status shows balls-sim's hash
+// at the tick it shows.
+async function assertRuns(page, what) {
+  const first = (await waitForTicks(page, 1), await ticksOf(page));
+  await waitForTicks(page, first + 5);
+  const [, tick, hash] = (await statusOf(page)).match(/^tick (\d+) .* state ([0-9a-f]{16})$/) || [];
+  assert.equal(hash, nativeHash(Number(tick)), `${what}: ${await statusOf(page)}`);
+}
+
+// The service worker of this build controls the page, its cache filled.
+const waitForOffline = (page) => page.waitForFunction(async () => {
+  const registration = await navigator.serviceWorker.getRegistration();
+  return navigator.serviceWorker.controller !== null && registration?.active?.state === 'activated' &&
+    registration.installing === null && (await caches.keys()).length > 0;
+}, { timeout: 20000, polling: 100 });
+
+// What the service worker keeps, and the version it keeps it under, as the
+// build wrote them into its service_worker.js.
+function keptBy(folder) {
+  const worker = readFileSync(path.join(folder, 'service_worker.js'), 'utf8');
+  const files = [...worker.matchAll(/^ {2}\['([^']+)', '([0-9a-f]{64})'\]/gm)].map((match) => match[1]);
+  return { cache: `balls-${worker.match(/^const version = '([0-9a-f]{16})';$/m)[1]}`, files };
+}
+
+// Each file that the service worker keeps, as the page fetches it now.
+const filesSeen = (page, files) => page.evaluate(async (names) => {
+  const seen = {};
+  for (const name of names) seen[name] = Array.from(new Uint8Array(await (await fetch(name)).arrayBuffer()));
+  return seen;
+}, files);
+
+const filesOf = (folder, files) =>
+  Object.fromEntries(files.map((name) => [name, Array.from(readFileSync(path.join(folder, name)))]));
+
+// The browser's own lines for a server gone away (a failed update check of
+// the service worker) may stay; nothing of the page's.
+const pageLines = (messages) => messages.filter((line) => !/ERR_CONNECTION_REFUSED|NetworkError|Failed to load resource/.test(line));
+
+test('after one visit, the page runs without the server: reloaded, and in a new tab', async () => {
+  const server = await serve();
+  const { page, messages } = await openPage(browser, server.url);
+  await assertRuns(page, 'online');
+  await waitForOffline(page);
+  server.stop();
+  const cases = [
+    { name: 'reloaded', open: async () => { await page.reload({ waitUntil: 'load' }); return page; } },
+    { name: 'a new tab, held at tick 300', open: async () => (await openPage(browser, `${server.url}?hold=300`)).page },
+  ];
+  for (const { name, open } of cases) {
+    const offline = await open();
+    await offline.waitForFunction(() => window.ballsStats.firstFrame !== null, { timeout: 20000 });
+    if (name.includes('held')) {
+      assert.ok((await statusOf(offline)).endsWith(`state ${nativeHash(300)}`), await statusOf(offline));
+    } else {
+      await assertRuns(offline, name);
+    }
+    assert.deepEqual(await messageOf(offline), { kind: '', text: '' }, name);
+    if (offline !== page) await offline.close();
+  }
+  assert.deepEqual(pageLines(messages), []);
+  await page.close();
+});
+
+// Two builds of the site in folders of their own, the second with a changed
+// page and style and its service worker made anew by the build's own script
+// (web/service_worker.cmake). A page open when the new build reaches the
+// server keeps every file of the old one, even once the new worker is
+// installed; the next visit after it is closed has every file of the new
+// one, and only the new cache is left.
+test("a new build's files replace the old ones whole, never mixed", async () => {
+  const old = mkdtempSync(path.join(tmpdir(), 'balls-site-old-'));
+  const fresh = mkdtempSync(path.join(tmpdir(), 'balls-site-new-'));
+  folders.push(old, fresh);
+  cpSync(site, old, { recursive: true });
+  cpSync(site, fresh, { recursive: true });
+  const { files } = keptBy(site);
+  writeFileSync(path.join(fresh, 'index.html'),
+    readFileSync(path.join(fresh, 'index.html'), 'utf8').replace('<title>', '<meta name="build" content="new">\n<title>'));
+  appendFileSync(path.join(fresh, 'page.css'), '/* a new build */\n');
+  execFileSync(process.env.BALLS_CMAKE, [`-DTEMPLATE=${path.join(repository, 'web/service_worker.js')}`,
+    `-DSITE=${fresh}`, `-DFILES=${files.join(',')}`, '-P', path.join(repository, 'web/service_worker.cmake')]);
+  const oldBuild = keptBy(old), newBuild = keptBy(fresh);
+  assert.notEqual(newBuild.cache, oldBuild.cache);
+
+  const server = await serve();
+  server.serveFrom(old);
+  const build = (page) => page.evaluate(() => document.querySelector('meta[name=build]')?.content ?? 'old');
+  const first = await openPage(browser, server.url);
+  await waitForOffline(first.page);
+  await first.page.close();
+
+  server.serveFrom(fresh);
+  const { page: open, messages } = await openPage(browser, server.url);
+  await open.waitForFunction(async (cache) => {
+    const registration = await navigator.serviceWorker.getRegistration();
+    return (await caches.keys()).includes(cache) && registration.installing === null;
+  }, { timeout: 20000, polling: 100 }, newBuild.cache);
+  assert.equal(await build(open), 'old');
+  assert.deepEqual(await filesSeen(open, files), filesOf(old, files), 'an open page got files of the new build');
+  await assertRuns(open, 'the old build, with the new one installed');
+  await open.close();
+
+  const { page: next } = await openPage(browser, server.url);
+  assert.equal(await build(next), 'new');
+  assert.deepEqual(await filesSeen(next, files), filesOf(fresh, files), 'the next visit has files of the old build');
+  await next.waitForFunction(async (cache) => JSON.stringify(await caches.keys()) === JSON.stringify([cache]),
+    { timeout: 20000, polling: 100 }, newBuild.cache);
+  await assertRuns(next, 'the new build');
+  assert.deepEqual(messages, []);
+  await next.close();
+});
+
+// What an installable web app needs, as Chromium checks it: a manifest
+// linked from the page, with a name, a start URL in its scope, a display of
+// its own, and icons of 192 and 512 pixels, of the sizes and type it says.
+test('the page is installable: its manifest and its icons', async () => {
+  const server = await serve();
+  const { page, messages } = await openPage(browser, server.url);
+  await waitForOffline(page); // Chromium asks no more, but a worker is there
+  const { url, type, manifest } = await page.evaluate(async () => {
+    const response = await fetch(document.querySelector('link[rel=manifest]').href);
+    return { url: response.url, type: response.headers.get('Content-Type'), manifest: await response.json() };
+  });
+  assert.equal(type, 'application/manifest+json');
+  assert.ok(manifest.name && manifest.short_name, 'a name');
+  const scope = new URL(manifest.scope, url).href;
+  assert.equal(scope, server.url);
+  assert.ok(new URL(manifest.start_url, url).href.startsWith(scope), 'the start URL in the scope');
+  assert.ok(['standalone', 'fullscreen', 'minimal-ui'].includes(manifest.display), manifest.display);
+  for (const icon of manifest.icons) {
+    const png = Buffer.from(await page.evaluate(async (src) => Array.from(new Uint8Array(
+      await (await fetch(src)).arrayBuffer())), new URL(icon.src, url).href));
+    assert.equal(png.toString('latin1', 1, 4), 'PNG', icon.src);
+    assert.equal(`${png.readUInt32BE(16)}x${png.readUInt32BE(20)}`, icon.sizes, icon.src); // IHDR's
+    assert.equal(icon.type, 'image/png', icon.src);
+  }
+  const sizes = (purpose) => manifest.icons.filter((icon) => (icon.purpose ?? 'any').split(' ').includes(purpose))
+    .map((icon) => icon.sizes);
+  assert.ok(sizes('any').includes('192x192') && sizes('any').includes('512x512'), JSON.stringify(manifest.icons));
+  if (engine === 'chromium') {
+    const session = await page.createCDPSession();
+    const { errors } = await session.send('Page.getAppManifest');
+    assert.deepEqual(errors, []);
+    const { installabilityErrors } = await session.send('Page.getInstallabilityErrors');
+    assert.deepEqual(installabilityErrors, []);
+  }
+  assert.deepEqual(messages, []);
+  await page.close();
+});
+
+// The page served with a Content-Security-Policy header: the strict one
+// that docs/web.md gives, under which it runs with no violation logged, and
+// the same without 'wasm-unsafe-eval', under which it says that the policy
+// stops it, not that a file is missing.
+test('the page runs under the strict Content-Security-Policy, and names the policy that stops it', async () => {
+  const strict = "default-src 'self'; script-src 'self' 'wasm-unsafe-eval'; style-src 'self'";
+  const cases = [
+    { name: 'strict', policy: strict },
+    { name: 'no WebAssembly', policy: strict.replace(" 'wasm-unsafe-eval'", ''),
+      says: /Content-Security-Policy.*script-src 'self' 'wasm-unsafe-eval'/ },
+  ];
+  for (const { name, policy, says } of cases) {
+    const server = await serve({ headers: { 'Content-Security-Policy': policy } });
+    const { page, messages } = await openPage(browser, server.url);
+    if (says) {
+      await page.waitForFunction(() => document.getElementById('message').dataset.kind === 'failure', { timeout: 20000 });
+      const { text } = await messageOf(page);
+      assert.match(text, says, name);
+      assert.doesNotMatch(text, /missing/, name);
+      assert.equal(await ticksOf(page), 0, name);
+      // Firefox reports the policy's refusals as page errors.
+      assert.deepEqual(messages.filter((line) => line.startsWith('pageerror') && !/Content-Security-Policy/.test(line)),
+        [], name);
+    } else {
+      await assertRuns(page, name);
+      await waitForOffline(page);
+      assert.deepEqual(messages, [], name);
+    }
+    await page.close();
+  }
+});
+
+// Every byte that the server sends for a first visit, on a browser origin
+// new to it, until the page runs and its service worker has kept the site,
+// as this server sends them (uncompressed; a host that compresses sends
+// fewer): nothing twice, and no more than 110 000 bytes for the page itself,
+// the document and what it loads to run. The rest is what makes it work
+// offline and installable: the service worker, the manifest and the icon
+// that Chromium fetches from it on every visit.
+test('a first visit downloads the page in at most 110 000 bytes, and nothing twice', async () => {
+  const server = await serve();
+  const { page } = await openPage(browser, server.url);
+  await assertRuns(page, 'first visit');
+  await waitForOffline(page);
+  await new Promise((resolve) => setTimeout(resolve, 500)); // anything late, as a favicon
+  const extra = ['/service_worker.js', '/manifest.webmanifest', '/balls-192.png'];
+  const sum = (list) => list.reduce((total, [, bytes]) => total + bytes, 0);
+  const own = sum(server.served.filter(([name]) => !extra.includes(name)));
+  console.log(`first visit: the page ${own} bytes, all ${sum(server.served)}: ` +
+    server.served.map(([name, bytes]) => `${name} ${bytes}`).join(', '));
+  const names = server.served.map(([name]) => name);
+  assert.deepEqual(names.filter((name, i) => names.indexOf(name) !== i), [], 'sent twice');
+  assert.ok(own <= 110000, `the page: ${own} bytes`);
+  await page.close();
+});
