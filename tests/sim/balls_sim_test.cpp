@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/sim/golden_hash.h"
 #include "tests/support/csv_text.h"
+#include "tests/support/golden_hash.h"
 #include "tests/support/run_program.h"
 #include "world/random.h"
 #include "world/world.h"
@@ -20,12 +20,6 @@ const std::string kProgram = BALLS_SIM_PATH;
 
 ProgramResult runSim(const std::vector<std::string>& args, const char* stdoutPath = nullptr) {
   return runProgram(kProgram, args, stdoutPath);
-}
-
-std::string hex16(std::uint64_t value) {
-  char text[17];
-  std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(value));
-  return text;
 }
 
 struct BadCase {
@@ -190,7 +184,8 @@ TEST(BallsSim, HashIsTheStateAfterTheTicks) {
 TEST(BallsSim, HashAfter100000TicksIsTheGoldenValue) {
   const ProgramResult result = runSim({"--ticks", "100000", "--hash", "--every", "7"});
   EXPECT_EQ(result.status, 0);
-  EXPECT_EQ(result.out, hex16(kGoldenHashAfter100000Ticks) + "\n");
+  EXPECT_EQ(result.out, std::string(kGoldenHash) + "\n")
+      << notTheGoldenHash(result.out.substr(0, 16));
   EXPECT_EQ(result.err, "");
 }
 
