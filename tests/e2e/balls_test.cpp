@@ -140,8 +140,14 @@ class RunningProgram : public ::testing::Test {
     // read until then.
     ASSERT_TRUE(waitFor([&] { return attributes().map_state == IsViewable; }))
         << "the window was never shown";
-    ASSERT_TRUE(waitFor([&] { return backgroundShare(grab()) > 0.5; }))
-        << "the window never showed the background";
+    // A frame is drawn once the window shows mostly the background, with
+    // white across a good part of it (the cube's edges, the lit balls): a
+    // window not yet drawn may be all the background's colour, if that is
+    // black.
+    ASSERT_TRUE(waitFor([&] {
+      const Image image = grab();
+      return backgroundShare(image) > 0.5 && outlineWidth(image) > kWidth / 4;
+    })) << "the window never showed the scene on its background (ViewSetup::kClearColour)";
   }
 
   void TearDown() override {

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <string>
@@ -21,9 +22,10 @@ using Matrix = std::array<GLdouble, 16>;
 constexpr float kChannelStep = 1.0f / 255.0f;
 
 // The clear colour (ViewSetup::kClearColour; its own test pins it) as the
-// 8-bit framebuffer holds it.
+// 8-bit framebuffer holds it: rounded to the nearest step, a tie to the even
+// one (0.3f makes 76.5f, which Mesa stores as 76).
 float framebufferChannel(int channel) {
-  return std::round(ViewSetup::kClearColour[channel] * 255.0f) / 255.0f;
+  return std::nearbyint(ViewSetup::kClearColour[channel] * 255.0f) / 255.0f;
 }
 const Rgb kBackground{framebufferChannel(0), framebufferChannel(1), framebufferChannel(2)};
 
@@ -237,12 +239,19 @@ TEST_F(Renderer, CubeEdgesAreSmoothWhiteLines) {
   std::vector<GLfloat> pixels(kWidth * kHeight * 3);
   glReadPixels(0, 0, kWidth, kHeight, GL_RGB, GL_FLOAT, pixels.data());
 
+  // The coverage is read from the channel with the most room between the
+  // background and white, and the other two must follow it.
+  const float background[3] = {kBackground.r, kBackground.g, kBackground.b};
+  const int reference = int(std::min_element(background, background + 3) - background);
   int solidLinePixels = 0;
   for (std::size_t i = 0; i < pixels.size(); i += 3) {
-    const Rgb p{pixels[i], pixels[i + 1], pixels[i + 2]};
-    const float coverage = (p.r - kBackground.r) / (1.0f - kBackground.r);
-    ASSERT_NEAR(p.g, kBackground.g + coverage * (1.0f - kBackground.g), 2 * kChannelStep) << i / 3;
-    ASSERT_NEAR(p.b, kBackground.b + coverage * (1.0f - kBackground.b), 2 * kChannelStep) << i / 3;
+    const float* p = &pixels[i];
+    const float coverage = (p[reference] - background[reference]) / (1.0f - background[reference]);
+    for (int channel = 0; channel < 3; ++channel) {
+      ASSERT_NEAR(p[channel], background[channel] + coverage * (1.0f - background[channel]),
+                  2 * kChannelStep)
+          << "pixel " << i / 3 << ", channel " << channel;
+    }
     if (coverage > 0.5f) ++solidLinePixels;
   }
   // Twelve edges, each hundreds of pixels long where it is in view.

@@ -27,9 +27,10 @@ inline std::uint64_t fingerprint(const Image& image) {
   return hash;
 }
 
-// The clear colour, ViewSetup::kClearColour, as an 8-bit channel.
+// The clear colour, ViewSetup::kClearColour, as an 8-bit channel: rounded to
+// the nearest step, a tie to the even one, as Mesa does.
 inline int clearChannel(int channel) {
-  return static_cast<int>(std::lround(ViewSetup::kClearColour[channel] * 255.0f));
+  return static_cast<int>(std::nearbyint(ViewSetup::kClearColour[channel] * 255.0f));
 }
 
 inline bool isBackground(const std::uint8_t* p) {
