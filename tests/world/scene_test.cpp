@@ -35,8 +35,11 @@ TEST(World, StartsWithTheStartingViewAndNoBalls) {
 }
 
 TEST_F(StartingScene, Holds53BallsInOneAllocation) {
-  SCOPED_TRACE(kPinned);
-  EXPECT_EQ(world.balls.size(), 53u) << "1 large, 3 x 3 x 3 medium and 5 x 5 small";
+  {
+    SCOPED_TRACE(kPinned);
+    EXPECT_EQ(world.balls.size(), 53u) << "1 large, 3 x 3 x 3 medium and 5 x 5 small";
+  }
+  // For any scene: populate's one reservation holds every ball.
   EXPECT_EQ(world.balls.capacity(), world.balls.size())
       << "World::populate reserves kBallCount balls (world/scene.cpp): it must count every ball";
 }
