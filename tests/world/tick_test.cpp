@@ -60,8 +60,11 @@ TEST(Advance, FirstTickMovesOnlyTheLargeBallAndTurnsTheView) {
   const std::vector<Ball> before = world.balls;
   world.advance();
 
-  expectVector(world.balls[0].position, {-44, -40, -42}, "ball 0 position");
-  expectVector(world.balls[0].velocity, {1, 1, 1}, "ball 0 velocity");
+  // Far from the walls and the others, it moves by its velocity and keeps it.
+  Vector3 moved = before[0].position;
+  moved += before[0].velocity;
+  expectVector(world.balls[0].position, moved, "ball 0 position");
+  expectVector(world.balls[0].velocity, before[0].velocity, "ball 0 velocity");
   expectUnchanged(world.balls, before, 1);  // the resting balls
   EXPECT_EQ(world.angleX, World{}.angleX + 0.01f);
   EXPECT_EQ(world.angleY, World{}.angleY + 0.03f);
