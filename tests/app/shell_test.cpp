@@ -38,8 +38,8 @@ TEST_P(OnMotion, TurnsByThePointerMovementSinceTheLastRecordedPosition) {
   lastMouseX = -1;
   lastMouseY = -1;
   for (const auto& [x, y] : GetParam().events) onMotion(x, y);
-  EXPECT_EQ(world.angleX, 30.0f + GetParam().turnX);
-  EXPECT_EQ(world.angleY, 70.0f + GetParam().turnY);
+  EXPECT_EQ(world.angleX, World{}.angleX + GetParam().turnX);
+  EXPECT_EQ(world.angleY, World{}.angleY + GetParam().turnY);
   EXPECT_EQ(lastMouseX, GetParam().events.back().first);
   EXPECT_EQ(lastMouseY, GetParam().events.back().second);
   theWorld = nullptr;

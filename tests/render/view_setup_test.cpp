@@ -73,4 +73,16 @@ INSTANTIATE_TEST_SUITE_P(Radii, SphereDetail,
                                            DetailCase{"Radius20", 20, 16}),
                          [](const auto& info) { return info.param.name; });
 
+// The specified background. Every other test, and both renderers, take it
+// from ViewSetup::kClearColour: a new colour there fails this test alone.
+TEST(ViewSetup, ClearColourIsTheSpecifiedMidBlue) {
+  const float specified[4] = {0.2f, 0.5f, 0.75f, 1.0f};
+  for (int channel = 0; channel < 4; ++channel) {
+    EXPECT_EQ(ViewSetup::kClearColour[channel], specified[channel])
+        << "channel " << channel << " of ViewSetup::kClearColour (render/view_setup.h) is not the "
+        << "specified mid blue (0.2, 0.5, 0.75, 1); if you changed it on purpose, change this test "
+        << "with it";
+  }
+}
+
 }  // namespace

@@ -3,10 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <string>
 #include <vector>
 
+#include "render/view_setup.h"
 #include "tests/support/allocation_counter.h"
 #include "tests/support/glut_window.h"
 #include "world/world.h"
@@ -18,8 +21,13 @@ using Matrix = std::array<GLdouble, 16>;
 // One step of an 8-bit channel, the rounding a read-back pixel carries.
 constexpr float kChannelStep = 1.0f / 255.0f;
 
-// The background as the 8-bit framebuffer holds it.
-constexpr Rgb kBackground{51.0f / 255.0f, 128.0f / 255.0f, 191.0f / 255.0f};
+// The clear colour (ViewSetup::kClearColour; its own test pins it) as the
+// 8-bit framebuffer holds it: rounded to the nearest step, a tie to the even
+// one (0.3f makes 76.5f, which Mesa stores as 76).
+float framebufferChannel(int channel) {
+  return std::nearbyint(ViewSetup::kClearColour[channel] * 255.0f) / 255.0f;
+}
+const Rgb kBackground{framebufferChannel(0), framebufferChannel(1), framebufferChannel(2)};
 
 Matrix readMatrix(GLenum which) {
   Matrix m{};
@@ -82,10 +90,9 @@ TEST_F(GlutWindowTest, SetUpRenderingFixesStateAndPlacesTheLight) {
 
   GLfloat clear[4];
   glGetFloatv(GL_COLOR_CLEAR_VALUE, clear);
-  EXPECT_EQ(clear[0], 0.2f);
-  EXPECT_EQ(clear[1], 0.5f);
-  EXPECT_EQ(clear[2], 0.75f);
-  EXPECT_EQ(clear[3], 1.0f);
+  for (int channel = 0; channel < 4; ++channel) {
+    EXPECT_EQ(clear[channel], ViewSetup::kClearColour[channel]) << "channel " << channel;
+  }
   GLdouble depth = 0;
   glGetDoublev(GL_DEPTH_CLEAR_VALUE, &depth);
   EXPECT_EQ(depth, 1.0);
@@ -213,14 +220,14 @@ TEST_F(Renderer, DrawAllocatesNothing) {
   EXPECT_EQ(allocationCount(), before);
 }
 
-TEST_F(Renderer, BackgroundIsMidBlue) {
+TEST_F(Renderer, BackgroundIsTheClearColour) {
   world.populate();
   world.draw();
   for (const auto& corner : {std::array<int, 2>{0, 0}, std::array<int, 2>{kWidth - 1, 0}}) {
     const Rgb p = readPixel(corner[0], corner[1]);
-    EXPECT_NEAR(p.r, 0.2f, kChannelStep);
-    EXPECT_NEAR(p.g, 0.5f, kChannelStep);
-    EXPECT_NEAR(p.b, 0.75f, kChannelStep);
+    EXPECT_NEAR(p.r, ViewSetup::kClearColour[0], kChannelStep);
+    EXPECT_NEAR(p.g, ViewSetup::kClearColour[1], kChannelStep);
+    EXPECT_NEAR(p.b, ViewSetup::kClearColour[2], kChannelStep);
   }
 }
 
@@ -232,12 +239,19 @@ TEST_F(Renderer, CubeEdgesAreSmoothWhiteLines) {
   std::vector<GLfloat> pixels(kWidth * kHeight * 3);
   glReadPixels(0, 0, kWidth, kHeight, GL_RGB, GL_FLOAT, pixels.data());
 
+  // The coverage is read from the channel with the most room between the
+  // background and white, and the other two must follow it.
+  const float background[3] = {kBackground.r, kBackground.g, kBackground.b};
+  const int reference = int(std::min_element(background, background + 3) - background);
   int solidLinePixels = 0;
   for (std::size_t i = 0; i < pixels.size(); i += 3) {
-    const Rgb p{pixels[i], pixels[i + 1], pixels[i + 2]};
-    const float coverage = (p.r - kBackground.r) / (1.0f - kBackground.r);
-    ASSERT_NEAR(p.g, kBackground.g + coverage * (1.0f - kBackground.g), 2 * kChannelStep) << i / 3;
-    ASSERT_NEAR(p.b, kBackground.b + coverage * (1.0f - kBackground.b), 2 * kChannelStep) << i / 3;
+    const float* p = &pixels[i];
+    const float coverage = (p[reference] - background[reference]) / (1.0f - background[reference]);
+    for (int channel = 0; channel < 3; ++channel) {
+      ASSERT_NEAR(p[channel], background[channel] + coverage * (1.0f - background[channel]),
+                  2 * kChannelStep)
+          << "pixel " << i / 3 << ", channel " << channel;
+    }
     if (coverage > 0.5f) ++solidLinePixels;
   }
   // Twelve edges, each hundreds of pixels long where it is in view.

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/sim/golden_hash.h"
 #include "tests/support/csv_text.h"
+#include "tests/support/golden_hash.h"
 #include "tests/support/run_program.h"
 #include "world/random.h"
 #include "world/world.h"
@@ -20,12 +20,6 @@ const std::string kProgram = BALLS_SIM_PATH;
 
 ProgramResult runSim(const std::vector<std::string>& args, const char* stdoutPath = nullptr) {
   return runProgram(kProgram, args, stdoutPath);
-}
-
-std::string hex16(std::uint64_t value) {
-  char text[17];
-  std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(value));
-  return text;
 }
 
 struct BadCase {
@@ -126,13 +120,13 @@ TEST_P(CsvRows, ComeForTheRightTicksWithTheExactState) {
   const ProgramResult result = runSim(c.args);
   ASSERT_EQ(result.status, 0) << result.err;
   EXPECT_EQ(result.err, "");
-  const std::vector<std::string> lines = split(result.out, '\n');
-  ASSERT_EQ(lines.size(), 1 + 53 * c.ticks.size());
-  EXPECT_EQ(lines[0], "tick,index,radius,color,x,y,z,vx,vy,vz");
-
   randomState = 1;
   World world;
   world.populate();
+  const std::vector<std::string> lines = split(result.out, '\n');
+  ASSERT_EQ(lines.size(), 1 + world.balls.size() * c.ticks.size());
+  EXPECT_EQ(lines[0], "tick,index,radius,color,x,y,z,vx,vy,vz");
+
   std::uint64_t at = 0;
   std::size_t line = 1;
   for (std::uint64_t tick : c.ticks) {
@@ -164,15 +158,22 @@ INSTANTIATE_TEST_SUITE_P(
                       RowsCase{"ZeroTicksWithEvery", {"--ticks", "0", "--every", "5"}, {0}}),
     [](const auto& info) { return info.param.name; });
 
+// Every ball's colour as #rrggbb in lower case, red from the colour's low
+// byte. (The sheet's pastels have hex letters in them.)
 TEST(BallsSim, ColoursAreLowerCaseRedGreenBlue) {
   const ProgramResult result = runSim({"--ticks", "0"});
+  randomState = 1;
+  World world;
+  world.populate();
   const std::vector<std::string> lines = split(result.out, '\n');
-  ASSERT_EQ(lines.size(), 54u);
-  EXPECT_EQ(split(lines[1], ',')[3], "#ffffff");   // the large white ball
-  EXPECT_EQ(split(lines[2], ',')[3], "#323232");   // the first grid ball, (50, 50, 50)
-  EXPECT_EQ(split(lines[4], ',')[3], "#323296");   // (50, 50, 150)
-  EXPECT_EQ(split(lines[29], ',')[3], "#bfd9b8");  // the first pastel ball, (191, 217, 184)
-  EXPECT_EQ(split(lines[53], ',')[3], "#f0b3dc");  // the last, (240, 179, 220)
+  ASSERT_EQ(lines.size(), 1 + world.balls.size());
+  for (std::size_t i = 0; i < world.balls.size(); ++i) {
+    const std::uint32_t c = world.balls[i].color;
+    char expected[8];
+    std::snprintf(expected, sizeof expected, "#%02x%02x%02x", unsigned(c & 0xFF),
+                  unsigned(c >> 8 & 0xFF), unsigned(c >> 16 & 0xFF));
+    EXPECT_EQ(split(lines[1 + i], ',')[3], expected) << "ball " << i;
+  }
 }
 
 TEST(BallsSim, HashIsTheStateAfterTheTicks) {
@@ -190,7 +191,8 @@ TEST(BallsSim, HashIsTheStateAfterTheTicks) {
 TEST(BallsSim, HashAfter100000TicksIsTheGoldenValue) {
   const ProgramResult result = runSim({"--ticks", "100000", "--hash", "--every", "7"});
   EXPECT_EQ(result.status, 0);
-  EXPECT_EQ(result.out, hex16(kGoldenHashAfter100000Ticks) + "\n");
+  EXPECT_EQ(result.out, std::string(kGoldenHash) + "\n")
+      << notTheGoldenHash(result.out.substr(0, 16));
   EXPECT_EQ(result.err, "");
 }
 

@@ -4,9 +4,12 @@
 // end-to-end tests take of it.
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <vector>
+
+#include "render/view_setup.h"
 
 // Rows from the top, 3 bytes a pixel.
 struct Image {
@@ -24,9 +27,18 @@ inline std::uint64_t fingerprint(const Image& image) {
   return hash;
 }
 
+// The clear colour, ViewSetup::kClearColour, as an 8-bit channel: rounded to
+// the nearest step, a tie to the even one, as Mesa does.
+inline int clearChannel(int channel) {
+  return static_cast<int>(std::nearbyint(ViewSetup::kClearColour[channel] * 255.0f));
+}
+
 inline bool isBackground(const std::uint8_t* p) {
-  // The clear colour (0.2, 0.5, 0.75) as 8-bit channels, give or take one.
-  return std::abs(p[0] - 51) <= 1 && std::abs(p[1] - 128) <= 1 && std::abs(p[2] - 191) <= 1;
+  // The clear colour as 8-bit channels, give or take one.
+  for (int channel = 0; channel < 3; ++channel) {
+    if (std::abs(p[channel] - clearChannel(channel)) > 1) return false;
+  }
+  return true;
 }
 
 inline double backgroundShare(const Image& image) {

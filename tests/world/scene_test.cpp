@@ -9,6 +9,14 @@ constexpr std::uint32_t rgb(std::uint32_t red, std::uint32_t green, std::uint32_
   return red | green << 8 | blue << 16;
 }
 
+// The tests that pin the specified scene and view, ball by ball, say so
+// with any failure: a change to world/scene.cpp or to the starting angles in
+// world/world.h fails them on purpose, and they change with it. Every other
+// test takes the scene and the view from World itself.
+constexpr char kPinned[] =
+    "this test pins the specified starting scene and view; if world/scene.cpp or world/world.h "
+    "changed them on purpose, change this test with them";
+
 class StartingScene : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -19,6 +27,7 @@ class StartingScene : public ::testing::Test {
 };
 
 TEST(World, StartsWithTheStartingViewAndNoBalls) {
+  SCOPED_TRACE(kPinned);
   const World world;
   EXPECT_EQ(world.angleX, 30.0f);
   EXPECT_EQ(world.angleY, 70.0f);
@@ -26,11 +35,17 @@ TEST(World, StartsWithTheStartingViewAndNoBalls) {
 }
 
 TEST_F(StartingScene, Holds53BallsInOneAllocation) {
-  EXPECT_EQ(world.balls.size(), 53u);
-  EXPECT_EQ(world.balls.capacity(), 53u);
+  {
+    SCOPED_TRACE(kPinned);
+    EXPECT_EQ(world.balls.size(), 53u) << "1 large, 3 x 3 x 3 medium and 5 x 5 small";
+  }
+  // For any scene: populate's one reservation holds every ball.
+  EXPECT_EQ(world.balls.capacity(), world.balls.size())
+      << "World::populate reserves kBallCount balls (world/scene.cpp): it must count every ball";
 }
 
 TEST_F(StartingScene, LargeWhiteBallComesFirstAndIsTheOnlyOneMoving) {
+  SCOPED_TRACE(kPinned);
   const Ball& ball = world.balls[0];
   EXPECT_EQ(ball.color, 0xFFFFFFu);
   EXPECT_EQ(ball.radius, 4);
@@ -48,6 +63,7 @@ TEST_F(StartingScene, LargeWhiteBallComesFirstAndIsTheOnlyOneMoving) {
 }
 
 TEST_F(StartingScene, GridOfMediumBallsRunsZFastestWithColoursFromTheCounters) {
+  SCOPED_TRACE(kPinned);
   for (int i = 0; i < 3; ++i) {
     for (int j = 0; j < 3; ++j) {
       for (int k = 0; k < 3; ++k) {
@@ -69,6 +85,7 @@ TEST_F(StartingScene, GridOfMediumBallsRunsZFastestWithColoursFromTheCounters) {
 }
 
 TEST_F(StartingScene, SheetOfSmallBallsLiesInThePlaneXEquals30) {
+  SCOPED_TRACE(kPinned);
   for (int j = 0; j < 5; ++j) {
     for (int k = 0; k < 5; ++k) {
       const std::size_t index = 28 + 5 * j + k;
@@ -84,6 +101,7 @@ TEST_F(StartingScene, SheetOfSmallBallsLiesInThePlaneXEquals30) {
 }
 
 TEST_F(StartingScene, PastelColoursComeFromTheFixedGenerator) {
+  SCOPED_TRACE(kPinned);
   EXPECT_EQ(world.balls[28].color, rgb(191, 217, 184));
   EXPECT_EQ(world.balls[29].color, rgb(150, 219, 174));
   EXPECT_EQ(world.balls[52].color, rgb(240, 179, 220));
@@ -108,7 +126,7 @@ TEST_F(StartingScene, NoBallsOverlapAndAllLieInsideTheBox) {
 struct TurnCase {
   const char* name;
   std::int32_t dx, dy;
-  float angleX, angleY;
+  float turnX, turnY;  // the change of angleX and angleY, degrees
 };
 
 // Tests are listed by the case's name rather than its bytes.
@@ -119,16 +137,17 @@ void PrintTo(const TurnCase& c, std::ostream* out) {
 class WorldTurn : public ::testing::TestWithParam<TurnCase> {};
 
 TEST_P(WorldTurn, MovesAngleYByMinusDxAndAngleXByMinusDy) {
+  const World start;
   World world;
   world.turn(GetParam().dx, GetParam().dy);
-  EXPECT_EQ(world.angleX, GetParam().angleX);
-  EXPECT_EQ(world.angleY, GetParam().angleY);
+  EXPECT_EQ(world.angleX, start.angleX + GetParam().turnX);
+  EXPECT_EQ(world.angleY, start.angleY + GetParam().turnY);
 }
 
 INSTANTIATE_TEST_SUITE_P(Drags, WorldTurn,
-                         ::testing::Values(TurnCase{"NoMovement", 0, 0, 30.0f, 70.0f},
-                                           TurnCase{"RightAndUp", -10, 5, 25.0f, 80.0f},
-                                           TurnCase{"FarLeftAndDown", 300, -300, 330.0f, -230.0f}),
+                         ::testing::Values(TurnCase{"NoMovement", 0, 0, 0, 0},
+                                           TurnCase{"RightAndUp", -10, 5, -5, 10},
+                                           TurnCase{"FarLeftAndDown", 300, -300, 300, -300}),
                          [](const auto& info) { return info.param.name; });
 
 }  // namespace

@@ -60,11 +60,14 @@ TEST(Advance, FirstTickMovesOnlyTheLargeBallAndTurnsTheView) {
   const std::vector<Ball> before = world.balls;
   world.advance();
 
-  expectVector(world.balls[0].position, {-44, -40, -42}, "ball 0 position");
-  expectVector(world.balls[0].velocity, {1, 1, 1}, "ball 0 velocity");
+  // Far from the walls and the others, it moves by its velocity and keeps it.
+  Vector3 moved = before[0].position;
+  moved += before[0].velocity;
+  expectVector(world.balls[0].position, moved, "ball 0 position");
+  expectVector(world.balls[0].velocity, before[0].velocity, "ball 0 velocity");
   expectUnchanged(world.balls, before, 1);  // the resting balls
-  EXPECT_EQ(world.angleX, 30.0f + 0.01f);
-  EXPECT_EQ(world.angleY, 70.0f + 0.03f);
+  EXPECT_EQ(world.angleX, World{}.angleX + 0.01f);
+  EXPECT_EQ(world.angleY, World{}.angleY + 0.03f);
 }
 
 // Pairs on the x axis, where every step of the exchange is exact.
@@ -273,7 +276,7 @@ TEST(Advance, LongRunStaysInsideFiniteAndKeepsItsEnergy) {
   World world;
   world.populate();
   const double startEnergy = kineticEnergy(world.balls);
-  ASSERT_EQ(startEnergy, 96.0);  // 0.5 * 64 * 3
+  ASSERT_GT(startEnergy, 0.0) << "nothing moves at the start, so nothing would be checked";
 
   for (int tick = 1; tick <= 20000; ++tick) {
     world.advance();

@@ -2,8 +2,9 @@
 
 #include <cmath>
 #include <cstring>
+#include <string>
 
-#include "tests/sim/golden_hash.h"
+#include "tests/support/golden_hash.h"
 #include "tests/support/world_checks.h"
 #include "world/random.h"
 #include "world/world.h"
@@ -75,7 +76,8 @@ TEST(Determinism, StartingSceneAfter100000TicksMatchesTheGoldenHash) {
     world.advance();
     ASSERT_TRUE(finiteAndInside(world)) << "tick " << tick;
   }
-  EXPECT_EQ(hashWorld(world), kGoldenHashAfter100000Ticks);
+  const std::string hash = hex16(hashWorld(world));
+  EXPECT_EQ(hash, kGoldenHash) << notTheGoldenHash(hash);
 }
 
 }  // namespace
