@@ -15,7 +15,7 @@
 
 set(epoch_file ${PROJECT_SOURCE_DIR}/source-date-epoch)
 set(epoch "")
-if(DEFINED ENV{SOURCE_DATE_EPOCH})
+if(NOT "$ENV{SOURCE_DATE_EPOCH}" STREQUAL "")  # set, and not empty
   set(epoch $ENV{SOURCE_DATE_EPOCH})
 elseif(EXISTS ${epoch_file})
   file(STRINGS ${epoch_file} epoch LIMIT_COUNT 1)
