@@ -8,7 +8,7 @@ set(BALLS_WINE_ENVIRONMENT "WINEPREFIX=${BALLS_WINEPREFIX};WINEDEBUG=-all;WINEDL
 get_property(defined GLOBAL PROPERTY balls_wine_fixture)
 if(NOT defined)
   set_property(GLOBAL PROPERTY balls_wine_fixture ON)
-  set(fixture ${PROJECT_SOURCE_DIR}/tests/support/wine_fixture)
+  set(fixture ${CMAKE_CURRENT_LIST_DIR}/../tests/support/wine_fixture)
   add_test(NAME wine.start COMMAND ${fixture} start)
   add_test(NAME wine.stop COMMAND ${fixture} stop)
   set_tests_properties(wine.start PROPERTIES FIXTURES_SETUP wine LABELS fixture

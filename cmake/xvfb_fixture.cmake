@@ -15,7 +15,9 @@ if(NOT defined)
 endif()
 # The caches and settings that programs on the display keep (Mesa's shader
 # cache, the browsers' and Wine's settings and menus) go into the build too,
-# not into the user's home.
+# not into the user's home. The folders exist: Mesa makes only the last
+# part of its cache's path, and says so in every test when it can't.
+set(home ${PROJECT_BINARY_DIR}/home)
+file(MAKE_DIRECTORY ${home}/cache ${home}/config ${home}/data)
 set(BALLS_XVFB_ENVIRONMENT "BALLS_DISPLAY_FILE=${PROJECT_BINARY_DIR}/xvfb/display"
-  "XDG_CACHE_HOME=${PROJECT_BINARY_DIR}/home/cache" "XDG_CONFIG_HOME=${PROJECT_BINARY_DIR}/home/config"
-  "XDG_DATA_HOME=${PROJECT_BINARY_DIR}/home/data")
+  "XDG_CACHE_HOME=${home}/cache" "XDG_CONFIG_HOME=${home}/config" "XDG_DATA_HOME=${home}/data")

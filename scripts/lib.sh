@@ -16,9 +16,12 @@ WINDOWS_PACKAGES=(mingw-w64 wine wine64 dpkg-dev zip unzip)
 # alone: Debian's npm would conflict with it.
 WEB_PACKAGES=(emscripten cmark chromium firefox-esr nodejs)
 command -v npm >/dev/null 2>&1 || WEB_PACKAGES+=(npm)
-# What the cross-build check needs besides.
-CROSS_PACKAGES=(clang qemu-user g++-aarch64-linux-gnu g++-i686-linux-gnu g++-arm-linux-gnueabihf
-  g++-riscv64-linux-gnu g++-powerpc64le-linux-gnu g++-s390x-linux-gnu g++-mips64el-linux-gnuabi64)
+# What the cross-build check needs besides: Debian's cross compiler,
+# g++-<triple>, for each architecture of cmake/architectures.txt.
+CROSS_PACKAGES=(clang qemu-user)
+while read -r debian triple _; do
+  if [[ $debian == [a-z]* ]]; then CROSS_PACKAGES+=("g++-$triple"); fi
+done <"$(dirname "${BASH_SOURCE[0]}")/../cmake/architectures.txt"
 CROSS_PACKAGES+=("${WINDOWS_PACKAGES[@]}" "${WEB_PACKAGES[@]}")
 
 # command_of PACKAGE: a command that PACKAGE installs, where there is one to
@@ -85,10 +88,12 @@ need_packages() {
 CTEST_PARALLEL_LEVEL=${CTEST_PARALLEL_LEVEL:-$(nproc)}
 export CTEST_PARALLEL_LEVEL
 
-# workflow PRESET: configures, builds and tests PRESET (and packages, where
-# its workflow does), as `cmake --workflow --preset PRESET`.
+# workflow PRESET [FOLDER]: configures, builds and tests PRESET (and
+# packages, where its workflow does), as `cmake --workflow --preset PRESET`,
+# with the presets of FOLDER (a project of its own, such as tests/cross), or
+# else of the top.
 workflow() {
-  cmake --workflow --preset "$1"
+  (cd "${2:-.}" && cmake --workflow --preset "$1")
 }
 
 # in_xvfb CMD...: runs CMD with an X server of its own (Xvfb) on a free

@@ -85,7 +85,9 @@ char* append(char* out, const char* text, std::size_t length) {
 
 char* writeShortestDouble(char* first, double value) {
   char* out = first;
-  if (value < 0 || (value == 0 && std::signbit(value))) *out++ = '-';
+  if (std::signbit(value)) *out++ = '-';
+  if (std::isnan(value)) return append(out, "nan", 3);
+  if (std::isinf(value)) return append(out, "inf", 3);
   if (value == 0) {
     *out++ = '0';
     return out;

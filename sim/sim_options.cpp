@@ -4,10 +4,13 @@
 #include <cstring>
 #include <limits>
 
-const char kSimUsage[] = "usage: balls-sim [--ticks N] [--every K] [--hash] [--help] [--version]";
+// The synopsis, once: alone, and as the first line of the help.
+#define BALLS_SIM_USAGE "usage: balls-sim [--ticks N] [--every K] [--hash] [--help] [--version]"
 
-const char kSimHelp[] =
-    "usage: balls-sim [--ticks N] [--every K] [--hash] [--help] [--version]\n"
+const char kSimUsage[] = BALLS_SIM_USAGE;
+
+const char kSimHelp[] = BALLS_SIM_USAGE
+    "\n"
     "\n"
     "Runs the ball world from its starting scene, with no display, and prints it.\n"
     "\n"
@@ -23,6 +26,8 @@ const char kSimHelp[] =
     "and one row per ball for tick 0, for every multiple of K, and for tick N.\n"
     "\n"
     "When stderr is a terminal, a long run shows its progress there.\n";
+
+#undef BALLS_SIM_USAGE
 
 namespace {
 

@@ -17,5 +17,7 @@ set(CMAKE_CXX_COMPILER ${triple}-g++)
 # Debian's multiarch folders: /usr/lib/<triple>, /usr/include/<triple>.
 set(CMAKE_LIBRARY_ARCHITECTURE ${triple})
 if(emulator)
-  set(CMAKE_CROSSCOMPILING_EMULATOR ${emulator})
+  # In the cache, where scripts that run a build's programs find it
+  # (tests/cross/same_csv.cmake).
+  set(CMAKE_CROSSCOMPILING_EMULATOR ${emulator} CACHE STRING "What runs this architecture's programs here")
 endif()

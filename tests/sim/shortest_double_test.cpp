@@ -33,9 +33,22 @@ TEST(ShortestDouble, WritesWhatTheCsvShows) {
   EXPECT_EQ(ours(std::numeric_limits<double>::max()), "1.7976931348623157e+308");
 }
 
+// Not in the CSV of a sound world, but written soundly all the same, as the
+// library writes them, and within the 32 bytes.
+TEST(ShortestDouble, WritesInfinitiesAndNaNs) {
+  const double inf = std::numeric_limits<double>::infinity();
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  EXPECT_EQ(ours(inf), "inf");
+  EXPECT_EQ(ours(-inf), "-inf");
+  EXPECT_EQ(ours(nan), "nan");
+  EXPECT_EQ(ours(-nan), "-nan");
+  EXPECT_EQ(ours(std::numeric_limits<double>::signaling_NaN()), "nan");
+}
+
 // The library's to_chars is the reference: the same text for values of every
 // kind, powers of two (where the gap below a double is half the gap above)
-// with their neighbours among them, and random bit patterns.
+// with their neighbours among them, and random bit patterns (NaNs among
+// them).
 TEST(ShortestDouble, MatchesTheLibrarysToChars) {
   std::vector<double> values = {0.0, 1.0, 9.5, 100.0, 1e15, 1e21, 1e22, 0.001, 2e-7, 12345.678};
   for (int e = -1074; e <= 1023; ++e) {
@@ -48,7 +61,7 @@ TEST(ShortestDouble, MatchesTheLibrarysToChars) {
     const std::uint64_t bits = random();
     double value;
     std::memcpy(&value, &bits, sizeof value);
-    if (std::isfinite(value)) values.push_back(value);
+    values.push_back(value);
     values.push_back(double(std::int64_t(bits % 2000001) - 1000000) / 1000.0);
   }
   int mismatches = 0;
