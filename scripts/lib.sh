@@ -19,6 +19,17 @@ command -v npm >/dev/null 2>&1 || WEB_PACKAGES+=(npm)
 CROSS_PACKAGES=(clang qemu-user g++-aarch64-linux-gnu g++-i686-linux-gnu g++-arm-linux-gnueabihf
   g++-riscv64-linux-gnu g++-powerpc64le-linux-gnu g++-s390x-linux-gnu g++-mips64el-linux-gnuabi64)
 CROSS_PACKAGES+=("${WINDOWS_PACKAGES[@]}" "${WEB_PACKAGES[@]}")
+# What the .debs of the other architectures need besides: roots to build and
+# install them in (scripts/roots.sh), and qemu-user and Xvfb to test them.
+DEBS_PACKAGES=(debootstrap qemu-user xvfb lintian)
+# Their build dependencies, each for the .deb's architecture, in the roots.
+DEB_BUILD_PACKAGES=(freeglut3-dev libgl-dev libglu1-mesa-dev libx11-dev)
+
+# deb_architectures: the Debian architectures besides the builder's that the
+# release has a .deb for (the column deb of cmake/architectures.txt).
+deb_architectures() {
+  awk '/^[a-z]/ && $5 == "yes" { print $1 }' "$(dirname "${BASH_SOURCE[0]}")/../cmake/architectures.txt"
+}
 
 # command_of PACKAGE: a command that PACKAGE installs, where there is one to
 # look for on a machine without Debian's package database.
