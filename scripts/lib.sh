@@ -20,8 +20,9 @@ CROSS_PACKAGES=(clang qemu-user g++-aarch64-linux-gnu g++-i686-linux-gnu g++-arm
   g++-riscv64-linux-gnu g++-powerpc64le-linux-gnu g++-s390x-linux-gnu g++-mips64el-linux-gnuabi64)
 CROSS_PACKAGES+=("${WINDOWS_PACKAGES[@]}" "${WEB_PACKAGES[@]}")
 # What the .debs of the other architectures need besides: roots to build and
-# install them in (scripts/roots.sh), and qemu-user and Xvfb to test them.
-DEBS_PACKAGES=(debootstrap qemu-user xvfb lintian)
+# install them in (scripts/roots.sh), and qemu-user's static programs (for
+# the roots) and Xvfb to test them.
+DEBS_PACKAGES=(debootstrap qemu-user-static xvfb lintian)
 # Their build dependencies, each for the .deb's architecture, in the roots.
 DEB_BUILD_PACKAGES=(freeglut3-dev libgl-dev libglu1-mesa-dev libx11-dev)
 
@@ -41,6 +42,7 @@ command_of() {
     emscripten) echo emcc ;;
     nodejs) echo node ;;
     qemu-user) echo qemu-aarch64 ;;
+    qemu-user-static) echo qemu-aarch64-static ;;
     dpkg-dev) echo dpkg-source ;;
     desktop-file-utils) echo desktop-file-validate ;;
     appstream) echo appstreamcli ;;

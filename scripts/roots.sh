@@ -56,8 +56,8 @@ cached_root() {
 }
 
 # base_root: ROOTS/base, a minimal Debian of this machine's suite, with its
-# apt sources and indices, and qemu-user-static to run the programs of the
-# other architectures; made once, then reused. Its log is ROOTS/base.log.
+# apt sources and indices; made once, then reused. Its log is
+# ROOTS/base.log.
 base_root() {
   local archive uri suite recipe root=$ROOTS/base log=$ROOTS/base.log
   archive=$(debian_archive | head -n 1)
@@ -66,7 +66,7 @@ base_root() {
     return 1
   fi
   read -r uri suite <<<"$archive"
-  recipe="debootstrap minbase $suite; qemu-user-static; $(cat /etc/apt/sources.list /etc/apt/sources.list.d/*.sources /etc/apt/sources.list.d/*.list 2>/dev/null | sha256sum)"
+  recipe="debootstrap minbase $suite; $(cat /etc/apt/sources.list /etc/apt/sources.list.d/*.sources /etc/apt/sources.list.d/*.list 2>/dev/null | sha256sum)"
   cached_root base "$recipe" && return 0
   mkdir -p "$ROOTS"
   rm -rf "$root" "$ROOTS/base.recipe"
@@ -80,18 +80,20 @@ base_root() {
   temporary=$(mktemp -d /tmp/balls-root.XXXXXX)
   if ! (
     debootstrap --variant=minbase --components=main "${keyring[@]}" "$suite" "$temporary/root" "$uri" &&
-      mv "$temporary/root" "$root" && rm -rf "$temporary" &&
+      mv "$temporary/root" "$root" &&
       rm -f "$root/etc/apt/sources.list" &&
       mkdir -p "$root/etc/apt/sources.list.d" &&
       for f in /etc/apt/sources.list /etc/apt/sources.list.d/*.sources /etc/apt/sources.list.d/*.list; do
         [ ! -f "$f" ] || cp "$f" "$root$f"
       done &&
-      root_apt "$root" update && root_apt "$root" install qemu-user-static && root_apt "$root" clean
+      root_apt "$root" update
   ) >"$log" 2>&1; then
+    rm -rf "$temporary"
     echo "Making the root failed. The end of ${log#"$PWD"/}:" >&2
     tail -n 20 "$log" >&2
     return 1
   fi
+  rm -rf "$temporary"
   echo "$recipe" >"$ROOTS/base.recipe"
 }
 
