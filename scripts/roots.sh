@@ -56,7 +56,8 @@ cached_root() {
 }
 
 # base_root: ROOTS/base, a minimal Debian of this machine's suite, with its
-# apt sources and indices; made once, then reused. Its log is
+# apt sources and indices, brought up to date from them as a user's system
+# is (debootstrap takes only the suite itself); made once, then reused. Its log is
 # ROOTS/base.log.
 base_root() {
   local archive uri suite recipe root=$ROOTS/base log=$ROOTS/base.log
@@ -66,7 +67,7 @@ base_root() {
     return 1
   fi
   read -r uri suite <<<"$archive"
-  recipe="debootstrap minbase $suite; $(cat /etc/apt/sources.list /etc/apt/sources.list.d/*.sources /etc/apt/sources.list.d/*.list 2>/dev/null | sha256sum)"
+  recipe="debootstrap minbase $suite, upgraded; $(cat /etc/apt/sources.list /etc/apt/sources.list.d/*.sources /etc/apt/sources.list.d/*.list 2>/dev/null | sha256sum)"
   cached_root base "$recipe" && return 0
   mkdir -p "$ROOTS"
   rm -rf "$root" "$ROOTS/base.recipe"
@@ -86,7 +87,7 @@ base_root() {
       for f in /etc/apt/sources.list /etc/apt/sources.list.d/*.sources /etc/apt/sources.list.d/*.list; do
         [ ! -f "$f" ] || cp "$f" "$root$f"
       done &&
-      root_apt "$root" update
+      root_apt "$root" update && root_apt "$root" upgrade && root_apt "$root" clean
   ) >"$log" 2>&1; then
     rm -rf "$temporary"
     echo "Making the root failed. The end of ${log#"$PWD"/}:" >&2
