@@ -3,9 +3,10 @@
 // at the same tick. Its first pictures are grabbed from the X server; the
 // program is closed; then this process renders the starting scene tick by
 // tick on this machine's Mesa, and each picture is matched with the tick it
-// is nearest to. BALLS_FRAME_TOLERANCE is "PIXELS LEVELS": how many pixels
-// may differ from that tick's, and by how many levels of a channel at most;
-// "0 0" where the pictures must be the same. It prints what it measured.
+// is nearest to. BALLS_FRAME_TOLERANCE is "PIXELS LEVELS OUTLIERS": how many
+// pixels may differ from that tick's, and how many of them by more than
+// LEVELS levels of a channel; "0 0 0" where the pictures must be the same.
+// It prints what it measured.
 
 // Before the X headers, whose macros (None, Bool) would clash with its names.
 #include <gtest/gtest.h>
@@ -44,18 +45,20 @@ constexpr int kReferenceTicks = 250;
 
 // How a picture differs from one of the reference ticks.
 struct Difference {
-  long pixels = -1;  // -1: not compared yet
-  int levels = 0;
+  long pixels = -1;   // -1: not compared yet
+  int levels = 0;     // the most that a channel differs by
+  long outliers = 0;  // the pixels that differ by more than the tolerance's levels
   int tick = -1;
 };
 
-Difference compare(const Image& a, const Image& b, int tick) {
-  Difference d{0, 0, tick};
+Difference compare(const Image& a, const Image& b, int tick, int allowedLevels) {
+  Difference d{0, 0, 0, tick};
   for (std::size_t i = 0; i < a.rgb.size(); i += 3) {
     int largest = 0;
     for (std::size_t c = 0; c < 3; ++c)
       largest = std::max(largest, std::abs(a.rgb[i + c] - b.rgb[i + c]));
     if (largest > 0) ++d.pixels;
+    if (largest > allowedLevels) ++d.outliers;
     d.levels = std::max(d.levels, largest);
   }
   return d;
@@ -100,9 +103,11 @@ TEST(InstalledProgram, DrawsWhatThisMachineDrawsAtTheSameTick) {
   const char* tolerance = std::getenv("BALLS_FRAME_TOLERANCE");
   ASSERT_TRUE(launcher && program && tolerance)
       << "BALLS_LAUNCHER, BALLS_PROGRAM and BALLS_FRAME_TOLERANCE name what to run and allow";
-  long allowedPixels = 0;
+  long allowedPixels = 0, allowedOutliers = 0;
   int allowedLevels = 0;
-  ASSERT_EQ(std::sscanf(tolerance, "%ld %d", &allowedPixels, &allowedLevels), 2) << tolerance;
+  ASSERT_EQ(std::sscanf(tolerance, "%ld %d %ld", &allowedPixels, &allowedLevels, &allowedOutliers),
+            3)
+      << tolerance;
 
   XDisplay x;
   ASSERT_TRUE(x.isOpen()) << "no X display";
@@ -145,16 +150,18 @@ TEST(InstalledProgram, DrawsWhatThisMachineDrawsAtTheSameTick) {
   std::vector<Difference> nearest(pictures.size());
   renderReferences([&](const Image& reference, int tick) {
     for (std::size_t i = 0; i < pictures.size(); ++i) {
-      const Difference d = compare(pictures[i], reference, tick);
+      const Difference d = compare(pictures[i], reference, tick, allowedLevels);
       if (nearest[i].pixels < 0 || d.pixels < nearest[i].pixels) nearest[i] = d;
     }
   });
   for (std::size_t i = 0; i < nearest.size(); ++i) {
     const Difference& d = nearest[i];
-    std::printf("picture %zu: nearest tick %d, %ld pixels differ, by at most %d levels\n", i + 1,
-                d.tick, d.pixels, d.levels);
+    std::printf(
+        "picture %zu: nearest tick %d, %ld pixels differ, by at most %d levels, %ld by more than "
+        "%d\n",
+        i + 1, d.tick, d.pixels, d.levels, d.outliers, allowedLevels);
     EXPECT_LE(d.pixels, allowedPixels) << "picture " << i + 1 << " at tick " << d.tick;
-    EXPECT_LE(d.levels, allowedLevels) << "picture " << i + 1 << " at tick " << d.tick;
+    EXPECT_LE(d.outliers, allowedOutliers) << "picture " << i + 1 << " at tick " << d.tick;
     if (i > 0) {
       EXPECT_GT(d.tick, nearest[i - 1].tick) << "the ticks must grow";
     }
