@@ -12,6 +12,18 @@ function(balls_architectures out)
   set(${out} ${names} PARENT_SCOPE)
 endfunction()
 
+# balls_deb_architectures(OUT): the Debian names of those that the release
+# has a .deb for (the column deb), in the file's order.
+function(balls_deb_architectures out)
+  file(STRINGS ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/architectures.txt rows REGEX "^[a-z].* yes$")
+  set(names "")
+  foreach(row IN LISTS rows)
+    string(REGEX MATCH "^[^ ]+" name "${row}")
+    list(APPEND names ${name})
+  endforeach()
+  set(${out} ${names} PARENT_SCOPE)
+endfunction()
+
 # balls_architecture(DEBIAN TRIPLE PROCESSOR EMULATOR): the row of the
 # architecture DEBIAN, into the three variables named; EMULATOR is empty
 # where the builder runs its programs itself.

@@ -52,6 +52,11 @@ machine is identical to the last bit.
 balls-sim runs the same world without a display and prints it as CSV, or
 prints a hash of its state, for study, plots and comparing builds.")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+# Cross-built (cmake/toolchains/linux.cmake), the package is of the target's
+# architecture; CPack would otherwise name the builder's.
+if(BALLS_ARCH)
+  set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE ${BALLS_ARCH})
+endif()
 set(CPACK_DEBIAN_PACKAGE_SECTION science)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)

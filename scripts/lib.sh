@@ -23,6 +23,18 @@ while read -r debian triple _; do
   if [[ $debian == [a-z]* ]]; then CROSS_PACKAGES+=("g++-$triple"); fi
 done <"$(dirname "${BASH_SOURCE[0]}")/../cmake/architectures.txt"
 CROSS_PACKAGES+=("${WINDOWS_PACKAGES[@]}" "${WEB_PACKAGES[@]}")
+# What the .debs of the other architectures need besides: roots to build and
+# install them in (scripts/roots.sh), and qemu-user's static programs (for
+# the roots) and Xvfb to test them.
+DEBS_PACKAGES=(debootstrap qemu-user-static xvfb lintian)
+# Their build dependencies, each for the .deb's architecture, in the roots.
+DEB_BUILD_PACKAGES=(freeglut3-dev libgl-dev libglu1-mesa-dev libx11-dev)
+
+# deb_architectures: the Debian architectures besides the builder's that the
+# release has a .deb for (the column deb of cmake/architectures.txt).
+deb_architectures() {
+  awk '/^[a-z]/ && $5 == "yes" { print $1 }' "$(dirname "${BASH_SOURCE[0]}")/../cmake/architectures.txt"
+}
 
 # command_of PACKAGE: a command that PACKAGE installs, where there is one to
 # look for on a machine without Debian's package database.
@@ -34,6 +46,7 @@ command_of() {
     emscripten) echo emcc ;;
     nodejs) echo node ;;
     qemu-user) echo qemu-aarch64 ;;
+    qemu-user-static) echo qemu-aarch64-static ;;
     dpkg-dev) echo dpkg-source ;;
     desktop-file-utils) echo desktop-file-validate ;;
     appstream) echo appstreamcli ;;
