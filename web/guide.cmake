@@ -34,6 +34,12 @@ foreach(image IN LISTS images)
   file(COPY ${docs}/${file} DESTINATION ${OUTPUT}/${folder})
 endforeach()
 
+# The site carries the guide alone, not the sources and other documents it
+# links to: such a link becomes its text, so that none leads nowhere. Links
+# within the guide (#...) and to other sites stay.
+set(text "([^<]*|<code>[^<]*</code>)")
+string(REGEX REPLACE "<a href=\"[^\"#:]+(#[^\"]*)?\">${text}</a>" "\\2" body "${body}")
+
 file(COPY ${STYLE} DESTINATION ${OUTPUT})
 cmake_path(GET STYLE FILENAME style)
 file(WRITE ${OUTPUT}/physics.html "<!doctype html>
@@ -43,7 +49,7 @@ file(WRITE ${OUTPUT}/physics.html "<!doctype html>
 <meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">
 <title>${title}</title>
 <link rel=\"stylesheet\" href=\"${style}\">
-<link rel=\"icon\" type=\"image/png\" href=\"../balls.png\">
+<link rel=\"icon\" type=\"image/png\" href=\"../balls-32.png\">
 </head>
 <body>
 <nav><a href=\"../index.html\">Back to the balls</a></nav>

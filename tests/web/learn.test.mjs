@@ -278,7 +278,7 @@ test('full screen keeps the controls, usable by touch, and the focus', async () 
 });
 
 // The link to the learners' guide leads to the site's own copy, with every
-// figure it shows, and back.
+// figure it shows, no link that leads nowhere, and back.
 test("the page links to the learners' guide, which the site carries with its figures", async () => {
   const { page, messages } = await heldPage(0);
   await Promise.all([page.waitForNavigation({ waitUntil: 'load' }), page.click('#guide')]);
@@ -287,7 +287,18 @@ test("the page links to the learners' guide, which the site carries with its fig
     heading: document.querySelector('h1')?.textContent ?? '',
     images: Array.from(document.images, (image) => [image.getAttribute('src'), image.complete && image.naturalWidth > 0]),
     back: document.querySelector('nav a')?.href,
+    links: Array.from(document.querySelectorAll('main a[href]'), (link) => link.href),
+    icon: document.querySelector('link[rel=icon]')?.href,
   }));
+  // Every link on the site leads to a file the site has: the guide's links to
+  // the project's sources and other documents are left as text there.
+  const missing = [];
+  for (const address of [...new Set(guide.links), guide.icon]) {
+    if (!address.startsWith(server.url)) continue;
+    const response = await fetch(new URL(address).href.replace(/#.*/, ''));
+    if (!response.ok) missing.push(address);
+  }
+  assert.deepEqual(missing, [], 'links on the guide that lead nowhere');
   assert.notEqual(guide.heading, '');
   assert.ok(guide.images.length > 0, 'the guide shows no figure');
   assert.deepEqual(guide.images.filter(([, shown]) => !shown), [], 'figures not shown');
