@@ -1,21 +1,14 @@
 # Reads cmake/architectures.txt, the one list of the architectures that balls
 # is cross-built for.
 
-# balls_architectures(OUT): their Debian names, in the file's order.
+# balls_architectures(OUT [DEBS]): their Debian names, in the file's order;
+# with DEBS, only those that the release has a .deb for (the column deb).
 function(balls_architectures out)
-  file(STRINGS ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/architectures.txt rows REGEX "^[a-z]")
-  set(names "")
-  foreach(row IN LISTS rows)
-    string(REGEX MATCH "^[^ ]+" name "${row}")
-    list(APPEND names ${name})
-  endforeach()
-  set(${out} ${names} PARENT_SCOPE)
-endfunction()
-
-# balls_deb_architectures(OUT): the Debian names of those that the release
-# has a .deb for (the column deb), in the file's order.
-function(balls_deb_architectures out)
-  file(STRINGS ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/architectures.txt rows REGEX "^[a-z].* yes$")
+  set(pattern "^[a-z]")
+  if(ARGV1 STREQUAL "DEBS")
+    set(pattern "^[a-z].* yes$")
+  endif()
+  file(STRINGS ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/architectures.txt rows REGEX "${pattern}")
   set(names "")
   foreach(row IN LISTS rows)
     string(REGEX MATCH "^[^ ]+" name "${row}")

@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "tests/support/image.h"
+#include "tests/support/starting_scene_frames.h"
 #include "tests/support/wait_for.h"
 #include "tests/support/x_display.h"
 #include "world/random.h"
@@ -62,39 +63,6 @@ Difference compare(const Image& a, const Image& b, int tick, int allowedLevels) 
     d.levels = std::max(d.levels, largest);
   }
   return d;
-}
-
-// The starting scene drawn here, as the program draws it, after each tick up
-// to kReferenceTicks; each frame is passed to `use`. (As the end-to-end
-// tests' reference frames, tests/e2e/balls_test.cpp.)
-template <typename Use>
-void renderReferences(Use use) {
-  char name[] = "balls-frame-test";
-  char* argv[] = {name, nullptr};
-  int argc = 1;
-  glutInit(&argc, argv);
-  glutInitDisplayMode(GLUT_DOUBLE | GLUT_RGB | GLUT_DEPTH);
-  glutInitWindowSize(kWidth, kHeight);
-  const int window = glutCreateWindow("balls-frame-test-reference");
-  World world;
-  world.setUpRendering();
-  randomState = 1;  // as at the program's start
-  world.populate();
-  world.reshape(kWidth, kHeight);
-  Image image{kWidth, kHeight, std::vector<std::uint8_t>(kWidth * kHeight * 3)};
-  std::vector<std::uint8_t> bottomUp(image.rgb.size());
-  glPixelStorei(GL_PACK_ALIGNMENT, 1);
-  for (int tick = 0; tick <= kReferenceTicks; ++tick) {
-    world.draw();
-    glReadPixels(0, 0, kWidth, kHeight, GL_RGB, GL_UNSIGNED_BYTE, bottomUp.data());
-    for (int y = 0; y < kHeight; ++y) {
-      std::copy_n(&bottomUp[std::size_t(kHeight - 1 - y) * kWidth * 3], kWidth * 3,
-                  &image.rgb[std::size_t(y) * kWidth * 3]);
-    }
-    use(image, tick);
-    world.advance();
-  }
-  glutDestroyWindow(window);
 }
 
 TEST(InstalledProgram, DrawsWhatThisMachineDrawsAtTheSameTick) {
@@ -148,12 +116,13 @@ TEST(InstalledProgram, DrawsWhatThisMachineDrawsAtTheSameTick) {
   ASSERT_TRUE(waitFor([&] { return x.windowsNamed("Balls").empty(); }));
 
   std::vector<Difference> nearest(pictures.size());
-  renderReferences([&](const Image& reference, int tick) {
-    for (std::size_t i = 0; i < pictures.size(); ++i) {
-      const Difference d = compare(pictures[i], reference, tick, allowedLevels);
-      if (nearest[i].pixels < 0 || d.pixels < nearest[i].pixels) nearest[i] = d;
-    }
-  });
+  drawStartingSceneFrames(
+      kReferenceTicks, "balls-frame-test-reference", [&](const Image& reference, int tick) {
+        for (std::size_t i = 0; i < pictures.size(); ++i) {
+          const Difference d = compare(pictures[i], reference, tick, allowedLevels);
+          if (nearest[i].pixels < 0 || d.pixels < nearest[i].pixels) nearest[i] = d;
+        }
+      });
   for (std::size_t i = 0; i < nearest.size(); ++i) {
     const Difference& d = nearest[i];
     std::printf(

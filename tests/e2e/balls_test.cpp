@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "tests/support/image.h"
+#include "tests/support/starting_scene_frames.h"
 #include "tests/support/thumbnail.h"
 #include "tests/support/wait_for.h"
 #include "tests/support/x_display.h"
@@ -57,47 +58,10 @@ std::array<std::uint8_t, 3> rgbOf(std::uint32_t pixel) {
 // The pictures the program should show after 0, 1, 2 ... ticks, rendered in
 // this process by the same code on the same GL, before the program starts.
 std::vector<Reference> referenceFrames(int ticks) {
-  static bool initialised = false;  // once a process, however many test runs
-  if (!initialised) {
-    char name[] = "balls-e2e";
-    char* argv[] = {name, nullptr};
-    int argc = 1;
-    glutInit(&argc, argv);
-    initialised = true;
-  }
-  glutInitDisplayMode(GLUT_DOUBLE | GLUT_RGB | GLUT_DEPTH);
-  glutInitWindowSize(kWidth, kHeight);
-  const int window = glutCreateWindow(kReferenceTitle);
-
-  World world;
-  world.setUpRendering();
-  randomState = 1;  // as at the program's start
-  world.populate();
-  world.reshape(kWidth, kHeight);
-
   std::vector<Reference> frames;
-  Image image{kWidth, kHeight, std::vector<std::uint8_t>(kWidth * kHeight * 3)};
-  std::vector<std::uint8_t> bottomUp(image.rgb.size());
-  glPixelStorei(GL_PACK_ALIGNMENT, 1);
-  for (int tick = 0; tick <= ticks; ++tick) {
-    world.draw();
-    glReadPixels(0, 0, kWidth, kHeight, GL_RGB, GL_UNSIGNED_BYTE, bottomUp.data());
-    for (int y = 0; y < kHeight; ++y) {
-      std::copy_n(&bottomUp[std::size_t(kHeight - 1 - y) * kWidth * 3], kWidth * 3,
-                  &image.rgb[std::size_t(y) * kWidth * 3]);
-    }
+  drawStartingSceneFrames(ticks, kReferenceTitle, [&](const Image& image, int) {
     frames.push_back({fingerprint(image), thumbnail(image)});
-    world.advance();
-  }
-  // Off the screen with the window before the program starts. GLUT would
-  // take it down only in its event loop, which nothing here runs; left under
-  // the program's window, its stale pixels would show through that window
-  // until the program's first frame. Unmapped here, through Xlib, it leaves
-  // GLUT's own records alone.
-  Display* display = glXGetCurrentDisplay();
-  XUnmapWindow(display, glXGetCurrentDrawable());
-  XSync(display, False);
-  glutDestroyWindow(window);
+  });
   return frames;
 }
 

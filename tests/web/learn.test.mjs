@@ -7,7 +7,7 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
-import { serveSite, launchBrowser, openPage, decodePng } from './support.mjs';
+import { serveSite, launchBrowser, openPage, decodePng, nativeHash } from './support.mjs';
 
 let server, browser;
 before(async () => {
@@ -18,9 +18,6 @@ after(async () => {
   await browser?.close();
   server?.close();
 });
-
-const nativeHash = (ticks) =>
-  execFileSync(process.env.BALLS_SIM, ['--ticks', String(ticks), '--hash'], { encoding: 'utf8' }).trim();
 
 // The native world's totals after that many ticks: [energy, px, py, pz].
 const nativeTotals = (ticks) =>

@@ -11,7 +11,7 @@ import { execFileSync } from 'node:child_process';
 import { cpSync, mkdtempSync, readFileSync, rmSync, appendFileSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
-import { serveSite, launchBrowser, openPage, engine, repository, site } from './support.mjs';
+import { serveSite, launchBrowser, openPage, engine, repository, site, nativeHash } from './support.mjs';
 
 let browser;
 const folders = [], servers = [];
@@ -30,9 +30,6 @@ async function serve(options) {
   servers.push(server);
   return server;
 }
-
-const nativeHash = (ticks) =>
-  execFileSync(process.env.BALLS_SIM, ['--ticks', String(ticks), '--hash'], { encoding: 'utf8' }).trim();
 
 const statusOf = (page) => page.$eval('#status', (element) => element.textContent);
 

@@ -9,7 +9,7 @@ import { execFileSync } from 'node:child_process';
 import { readFileSync } from 'node:fs';
 import path from 'node:path';
 import { pathToFileURL } from 'node:url';
-import { serveSite, launchBrowser, openPage, decodePng, decodePpm, repository, site } from './support.mjs';
+import { serveSite, launchBrowser, openPage, decodePng, decodePpm, repository, site, nativeHash } from './support.mjs';
 
 let server, browser;
 before(async () => {
@@ -20,9 +20,6 @@ after(async () => {
   await browser?.close();
   server?.close();
 });
-
-const nativeHash = (ticks) =>
-  execFileSync(process.env.BALLS_SIM, ['--ticks', String(ticks), '--hash'], { encoding: 'utf8' }).trim();
 
 const desktopFrame = (ticks, kind) =>
   decodePpm(execFileSync(process.env.DESKTOP_FRAME, [String(ticks), kind], { maxBuffer: 1 << 24 }));

@@ -6,6 +6,7 @@
 // repository:
 //   BALLS_SITE          the built site (build/web/site)
 //   BALLS_BROWSER       "chromium" or "firefox" (chromium)
+//   BALLS_SIM           a native balls-sim, for nativeHash (no default)
 //   BALLS_NODE_MODULES  the folder that holds node_modules/puppeteer-core
 //                       (tests/web)
 //   BALLS_DISPLAY_FILE  a file that holds the X display to use (Firefox has
@@ -23,6 +24,11 @@ const here = path.dirname(fileURLToPath(import.meta.url));
 export const repository = path.resolve(here, '../..');
 export const site = path.resolve(process.env.BALLS_SITE || path.join(repository, 'build/web/site'));
 export const engine = process.env.BALLS_BROWSER || 'chromium';
+
+// The native balls-sim's hash after that many ticks (BALLS_SIM): what the
+// page's must equal.
+export const nativeHash = (ticks) =>
+  execFileSync(process.env.BALLS_SIM, ['--ticks', String(ticks), '--hash'], { encoding: 'utf8' }).trim();
 if (engine !== 'chromium' && engine !== 'firefox') throw new Error(`BALLS_BROWSER: no browser "${engine}"`);
 
 const modules = path.resolve(process.env.BALLS_NODE_MODULES || here);
