@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "tests/support/glut_window.h"
 #include "tests/support/image.h"
 #include "world/random.h"
 #include "world/world.h"
@@ -26,17 +27,7 @@ template <typename Use>
 void drawStartingSceneFrames(int ticks, const char* title, Use use) {
   constexpr int kWidth = 800;
   constexpr int kHeight = 600;
-  static bool initialised = false;  // once a process, however many test runs
-  if (!initialised) {
-    char name[] = "balls-test";
-    char* argv[] = {name, nullptr};
-    int argc = 1;
-    glutInit(&argc, argv);
-    initialised = true;
-  }
-  glutInitDisplayMode(GLUT_DOUBLE | GLUT_RGB | GLUT_DEPTH);
-  glutInitWindowSize(kWidth, kHeight);
-  const int window = glutCreateWindow(title);
+  const int window = createGlutWindow(title, false);
 
   World world;
   world.setUpRendering();
