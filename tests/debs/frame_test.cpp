@@ -11,8 +11,6 @@
 // Before the X headers, whose macros (None, Bool) would clash with its names.
 #include <gtest/gtest.h>
 
-#include <GL/glut.h>
-#include <GL/glx.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -30,8 +28,6 @@
 #include "tests/support/starting_scene_frames.h"
 #include "tests/support/wait_for.h"
 #include "tests/support/x_display.h"
-#include "world/random.h"
-#include "world/world.h"
 
 extern char** environ;
 
@@ -39,8 +35,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr int kWidth = 800;
-constexpr int kHeight = 600;
 constexpr int kPictures = 3;
 constexpr int kReferenceTicks = 250;
 

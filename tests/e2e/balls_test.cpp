@@ -6,8 +6,6 @@
 // Before the X headers, whose macros (None, Bool) would clash with its names.
 #include <gtest/gtest.h>
 
-#include <GL/glut.h>
-#include <GL/glx.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -30,8 +28,6 @@
 #include "tests/support/thumbnail.h"
 #include "tests/support/wait_for.h"
 #include "tests/support/x_display.h"
-#include "world/random.h"
-#include "world/world.h"
 
 extern char** environ;
 
@@ -198,11 +194,7 @@ TEST_F(RunningProgram, CarriesItsIcon) {
     EXPECT_EQ(pixels[0] >> 24, 0xffu) << "the corner of the " << width << " is not opaque";
     const auto corner = rgbOf(pixels[0]);
     const auto balls = std::count_if(pixels, pixels + width * height, [&](std::uint32_t pixel) {
-      const auto rgb = rgbOf(pixel);
-      for (int channel = 0; channel < 3; ++channel) {
-        if (std::abs(rgb[channel] - corner[channel]) > 1) return true;
-      }
-      return false;
+      return !sameColour(rgbOf(pixel).data(), corner.data());
     });
     EXPECT_GT(balls, long(width * height / 10)) << "the " << width << " shows no balls";
     at += 2 + std::size_t(width) * height;

@@ -5,13 +5,13 @@
 
 #include <algorithm>
 #include <array>
-#include <cmath>
 #include <string>
 #include <vector>
 
 #include "render/view_setup.h"
 #include "tests/support/allocation_counter.h"
 #include "tests/support/glut_window.h"
+#include "tests/support/image.h"
 #include "world/world.h"
 
 namespace {
@@ -22,10 +22,9 @@ using Matrix = std::array<GLdouble, 16>;
 constexpr float kChannelStep = 1.0f / 255.0f;
 
 // The clear colour (ViewSetup::kClearColour; its own test pins it) as the
-// 8-bit framebuffer holds it: rounded to the nearest step, a tie to the even
-// one (0.3f makes 76.5f, which Mesa stores as 76).
+// 8-bit framebuffer holds it (0.3f makes 76.5f, which Mesa stores as 76).
 float framebufferChannel(int channel) {
-  return std::nearbyint(ViewSetup::kClearColour[channel] * 255.0f) / 255.0f;
+  return clearChannel(channel) / 255.0f;
 }
 const Rgb kBackground{framebufferChannel(0), framebufferChannel(1), framebufferChannel(2)};
 

@@ -33,12 +33,18 @@ inline int clearChannel(int channel) {
   return static_cast<int>(std::nearbyint(ViewSetup::kClearColour[channel] * 255.0f));
 }
 
-inline bool isBackground(const std::uint8_t* p) {
-  // The clear colour as 8-bit channels, give or take one.
+// Whether two pixels are the same colour, give or take one step a channel.
+inline bool sameColour(const std::uint8_t* a, const std::uint8_t* b) {
   for (int channel = 0; channel < 3; ++channel) {
-    if (std::abs(p[channel] - clearChannel(channel)) > 1) return false;
+    if (std::abs(a[channel] - b[channel]) > 1) return false;
   }
   return true;
+}
+
+inline bool isBackground(const std::uint8_t* p) {
+  static const std::uint8_t clear[3] = {
+      std::uint8_t(clearChannel(0)), std::uint8_t(clearChannel(1)), std::uint8_t(clearChannel(2))};
+  return sameColour(p, clear);
 }
 
 inline double backgroundShare(const Image& image) {
