@@ -31,6 +31,12 @@
   window.ballsStats = stats;
 
   let ready = false; // the program runs on a WebGL context of its own
+  // The lab (lab.js), once the program runs; until then, one that does
+  // nothing.
+  let lab = { shown() {}, ticked() {}, sceneOption: () => '', spoken: () => '' };
+
+  // Keys typed into the lab's fields are theirs alone.
+  const inField = (event) => event.target instanceof Element && event.target.closest('input, select, textarea');
 
   // A short text over the canvas, of a kind: "loading", "paused" or "lost"
   // (the page runs), or "failure" (it does not, and stays so). Null text
@@ -137,15 +143,17 @@
     if (held || Module.paused) {
       Module._ballsRedraw();
       showStatus();
+      lab.shown();
     }
   }
 
-  function setPaused(paused) {
+  function setPaused(paused, quiet) {
     const was = Module.paused;
     Module.paused = paused;
     pauseButton.textContent = paused ? 'Resume' : 'Pause';
     stepButton.disabled = !(held || paused);
-    if (paused !== was) announce(paused ? 'Paused' : 'Running');
+    lab.shown();
+    if (paused !== was && !quiet) announce(paused ? 'Paused' : 'Running');
     if (!paused) {
       if (message.dataset.kind === 'paused') say(null);
       const resume = Module.resumeTick;
@@ -167,7 +175,7 @@
   // Space pauses and resumes, F fills the screen, from anywhere on the page
   // but a button, where Space presses the button.
   function onKey(event) {
-    if (!ready || event.repeat || event.ctrlKey || event.altKey || event.metaKey) return;
+    if (!ready || event.repeat || event.ctrlKey || event.altKey || event.metaKey || inField(event)) return;
     if (event.key === ' ' && !(event.target instanceof HTMLButtonElement)) {
       setPaused(!Module.paused);
     } else if ((event.key === 'f' || event.key === 'F') && document.fullscreenEnabled) {
@@ -222,7 +230,7 @@
     if (viewTurned) {
       origin.textContent = 'The hash includes the turned view, so it no longer equals balls-sim’s.';
     } else {
-      origin.replaceChildren('The same state as ', code(`balls-sim --ticks ${stats.ticks} --hash`), ' gives.');
+      origin.replaceChildren('The same state as ', code(`balls-sim ${lab.sceneOption()}--ticks ${stats.ticks} --hash`), ' gives.');
     }
   }
 
@@ -240,16 +248,19 @@
   function announce(what) {
     const hash = Module.UTF8ToString(Module._ballsHash());
     const whose = viewTurned ? 'it includes the turned view'
-      : `as balls-sim --ticks ${stats.ticks} --hash gives`;
-    spoken.textContent = `${what} at tick ${stats.ticks}. State ${hash}, ${whose}.`;
+      : `as balls-sim ${lab.sceneOption()}--ticks ${stats.ticks} --hash gives`;
+    spoken.textContent = `${what} at tick ${stats.ticks}.${lab.spoken()} State ${hash}, ${whose}.`;
   }
 
   // One tick while paused (or held), with its frame.
   function step() {
     if (!(held || Module.paused)) return;
+    if (Module.onTickStart) Module.onTickStart();
     Module._ballsStep();
     stats.ticks += 1;
     showStatus();
+    lab.ticked();
+    lab.shown();
     announce('Stepped');
   }
 
@@ -257,7 +268,7 @@
   // would (held down, they go on turning); S steps. From anywhere on the
   // page, as Space and F.
   function onLookKey(event) {
-    if (!ready || event.ctrlKey || event.altKey || event.metaKey) return;
+    if (!ready || event.ctrlKey || event.altKey || event.metaKey || inField(event)) return;
     const turns = { ArrowLeft: [kKeyStep, 0], ArrowRight: [-kKeyStep, 0], ArrowUp: [0, kKeyStep], ArrowDown: [0, -kKeyStep] };
     if (event.key in turns) {
       const before = viewAngles();
@@ -265,6 +276,7 @@
       noteTurn(before);
       if (held || Module.paused) Module._ballsRedraw();
       showStatus();
+      if (held || Module.paused) lab.shown();
     } else if ((event.key === 's' || event.key === 'S') && !event.repeat) {
       step();
     } else {
@@ -317,6 +329,11 @@
       canvas.addEventListener('pointermove', onPointerMove);
       document.addEventListener('keydown', onKey);
       startCloserLook();
+      lab = window.ballsLab({
+        stats, held, setPaused, announce, show: showStatus,
+        paused: () => held || Module.paused,
+        turned: (turned = viewTurned) => (viewTurned = turned),
+      });
       pauseButton.addEventListener('click', () => setPaused(!Module.paused));
       fullscreenButton.addEventListener('click', toggleFullscreen);
       pauseButton.disabled = false;
@@ -336,6 +353,7 @@
       if (stats.work.length < 100000) stats.work.push(end - start);
       if (stats.firstFrame === null) stats.firstFrame = end;
       showStatus();
+      lab.ticked();
     },
     print: (text) => console.log(text),
     printErr: (text) => console.error(text),

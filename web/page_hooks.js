@@ -12,7 +12,8 @@ mergeInto(LibraryManager.library, {
 
   // GLUT's timer, as Emscripten's own, but it also tells the page when each
   // timer callback (the program has one: the tick) began and ended, so that
-  // the page can count the ticks and time their work. While the page is
+  // the page can count the ticks and time their work, and the lab when one
+  // starts. While the page is
   // paused (Module.paused), a callback that falls due waits instead, in
   // Module.resumeTick, which arms it again.
   glutTimerFunc__deps: ['$safeSetTimeout'],
@@ -20,14 +21,16 @@ mergeInto(LibraryManager.library, {
   glutTimerFunc: function(msec, func, value) {
     function fire() {
       if (Module['paused']) {
-        Module['resumeTick'] = function() { safeSetTimeout(fire, msec); };
+        Module['resumeTick'] = function() { safeSetTimeout(fire, msec * (Module['slowdown'] || 1)); };
         return;
       }
       var start = performance.now();
+      if (Module['onTickStart']) Module['onTickStart']();
       {{{ makeDynCall('vi', 'func') }}}(value);
       if (Module['onTick']) Module['onTick'](start, performance.now());
     }
-    safeSetTimeout(fire, msec);
+    // The lab's slower speeds (lab.js): the same ticks, further apart.
+    safeSetTimeout(fire, msec * (Module['slowdown'] || 1));
   },
 
   // The GL context exists and the world is set up: the page sizes the canvas

@@ -2,7 +2,8 @@
 // the desktop's fixed-function OpenGL computes for this scene. One shader
 // does the fixed pipeline's per-vertex lighting; the meshes are the window
 // toolkit's spheres and cube edges, built once at set-up. A frame allocates
-// nothing.
+// nothing. Only here, never on the desktop: the mark of the ball that the
+// page's lab has selected.
 
 #include <GLES2/gl2.h>
 
@@ -11,67 +12,13 @@
 #include <iterator>
 
 #include "render/view_setup.h"
+#include "web/lab.h"
+#include "web/view_matrix.h"
 #include "world/world.h"
 
 namespace {
 
 constexpr GLfloat kChannelScale = 1.0f / 255.0f;  // 8-bit channel to 0 ... 1
-
-// Column-major 4 x 4 matrices, as OpenGL keeps them; single precision, as
-// the desktop's matrix stack works.
-struct Matrix {
-  GLfloat m[16];
-};
-
-Matrix identity() {
-  return {{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}};
-}
-
-Matrix operator*(const Matrix& a, const Matrix& b) {
-  Matrix r{};
-  for (int column = 0; column < 4; ++column) {
-    for (int row = 0; row < 4; ++row) {
-      GLfloat sum = 0;
-      for (int k = 0; k < 4; ++k) sum += a.m[k * 4 + row] * b.m[column * 4 + k];
-      r.m[column * 4 + row] = sum;
-    }
-  }
-  return r;
-}
-
-Matrix translation(GLfloat x, GLfloat y, GLfloat z) {
-  Matrix t = identity();
-  t.m[12] = x;
-  t.m[13] = y;
-  t.m[14] = z;
-  return t;
-}
-
-// glRotatef about one of the axes x (axis 0) or y (axis 1), in degrees.
-Matrix rotation(GLfloat degrees, int axis) {
-  const GLfloat radians = degrees * static_cast<GLfloat>(M_PI / 180.0);
-  const GLfloat s = std::sin(radians), c = std::cos(radians);
-  Matrix r = identity();
-  if (axis == 0) {
-    r.m[5] = c, r.m[6] = s, r.m[9] = -s, r.m[10] = c;
-  } else {
-    r.m[0] = c, r.m[2] = -s, r.m[8] = s, r.m[10] = c;
-  }
-  return r;
-}
-
-// glFrustum.
-Matrix frustum(GLfloat l, GLfloat r, GLfloat b, GLfloat t, GLfloat n, GLfloat f) {
-  Matrix p{};
-  p.m[0] = 2 * n / (r - l);
-  p.m[5] = 2 * n / (t - b);
-  p.m[8] = (r + l) / (r - l);
-  p.m[9] = (t + b) / (t - b);
-  p.m[10] = -(f + n) / (f - n);
-  p.m[11] = -1;
-  p.m[14] = -2 * f * n / (f - n);
-  return p;
-}
 
 // The fixed pipeline for this scene, per vertex: one positional light (at
 // ViewSetup::kLightPosition in eye space), white diffuse, no specular (the
@@ -262,20 +209,14 @@ void World::reshape(std::int32_t width, std::int32_t height) {
   if (!view.changesView) return;
 
   glViewport(0, 0, width, height);
-  const Matrix projection =
-      view.hasFrustum()
-          ? frustum(GLfloat(view.left), GLfloat(view.right), GLfloat(ViewSetup::kBottom),
-                    GLfloat(ViewSetup::kTop), GLfloat(ViewSetup::kNear), GLfloat(ViewSetup::kFar))
-          : identity();
+  const ViewMatrix projection = ViewMatrix::projection(view);
   glUniformMatrix4fv(renderer.projection, 1, GL_FALSE, projection.m);
 }
 
 void World::draw() const {
   const Renderer& r = renderer;
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  // The view: back from the eye, then about x, then about y.
-  const Matrix view =
-      translation(0, 0, -ViewSetup::kEyeDistance) * rotation(angleX, 0) * rotation(angleY, 1);
+  const ViewMatrix view = ViewMatrix::view(angleX, angleY);
 
   glUniform1f(r.lit, 0.0f);
   glUniform1f(r.radius, 100.0f);
@@ -290,8 +231,9 @@ void World::draw() const {
                                static_cast<GLfloat>(ball.color >> 8 & 0xFFu) * kChannelScale,
                                static_cast<GLfloat>(ball.color >> 16 & 0xFFu) * kChannelScale};
     glUniform3fv(r.diffuse, 1, diffuse);
-    const Matrix modelView = view * translation(GLfloat(ball.position.x), GLfloat(ball.position.y),
-                                                GLfloat(ball.position.z));
+    const ViewMatrix modelView = view * ViewMatrix::translation(GLfloat(ball.position.x),
+                                                                GLfloat(ball.position.y),
+                                                                GLfloat(ball.position.z));
     glUniformMatrix4fv(r.modelView, 1, GL_FALSE, modelView.m);
     glUniform1f(r.radius, GLfloat(ball.radius));
     const bool coarse = ViewSetup::sphereDetail(ball.radius) == ViewSetup::kCoarseSphere;
@@ -299,4 +241,21 @@ void World::draw() const {
     if (mesh != bound) bind(*mesh), bound = mesh;
     glDrawElements(GL_TRIANGLE_STRIP, mesh->count, GL_UNSIGNED_SHORT, nullptr);
   }
+
+  // The lab's selected ball (lab.cpp): marked by a box of white edges
+  // around it, 1.4 radii from its centre, drawn over everything so that it
+  // shows behind other balls too.
+  const int selected = selectedBall();
+  if (selected < 0 || std::size_t(selected) >= balls.size()) return;
+  const Ball& ball = balls[std::size_t(selected)];
+  const ViewMatrix modelView = view * ViewMatrix::translation(GLfloat(ball.position.x),
+                                                              GLfloat(ball.position.y),
+                                                              GLfloat(ball.position.z));
+  glUniform1f(r.lit, 0.0f);
+  glUniformMatrix4fv(r.modelView, 1, GL_FALSE, modelView.m);
+  glUniform1f(r.radius, 2.8f * GLfloat(ball.radius));
+  bind(r.cube);
+  glDisable(GL_DEPTH_TEST);
+  glDrawElements(GL_LINES, r.cube.count, GL_UNSIGNED_SHORT, nullptr);
+  glEnable(GL_DEPTH_TEST);
 }
