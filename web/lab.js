@@ -286,6 +286,9 @@ window.ballsLab = (page) => {
   window.addEventListener('hashchange', () => {
     if (location.hash !== written) open(location.hash);
   });
+  // A screen too low for the lab beside the canvas: shown on asking, as the
+  // help is (page.js).
+  if (matchMedia('(orientation: landscape) and (max-height: 500px)').matches) $('lab').open = false;
   M.onTickStart = () => M._ballsTickStarts();
   // Held by the tests' ?hold=N, the world stays as the program made it.
   if (page.held) {

@@ -213,7 +213,10 @@ test('a screen reader hears pause, step and resume, and not every tick', async (
     await sleep(150);
     const text = await textOf(page, 'announce');
     const [, tick] = text.match(/ at tick (\d+)\. /) ?? [];
-    assert.equal(text, `${what} at tick ${tick}. State ${nativeHash(tick)}, as balls-sim --ticks ${tick} --hash gives.`);
+    // The tick first, the hash last; the totals and the tick's exchanges
+    // between them (lab.test.mjs).
+    assert.ok(text.startsWith(`${what} at tick ${tick}. `), text);
+    assert.ok(text.endsWith(` State ${nativeHash(tick)}, as balls-sim --ticks ${tick} --hash gives.`), text);
     return Number(tick);
   };
   const pausedAt = await heard('Paused', () => page.keyboard.press(' '));

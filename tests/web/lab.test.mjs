@@ -1,0 +1,383 @@
+// The page as a lab, in the same browser as page.test.mjs (BALLS_BROWSER):
+// the address that opens a moment, the panel of the scene's keys, Reset,
+// the selected ball and its mark, the tick's exchanges, the speed, the
+// graphs and what a screen reader hears, each checked against the native
+// balls-sim (BALLS_SIM) for the same scene and tick.
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { execFileSync, spawnSync } from 'node:child_process';
+import { serveSite, launchBrowser, openPage, decodePng } from './support.mjs';
+
+let server, browser;
+before(async () => {
+  server = await serveSite();
+  browser = await launchBrowser();
+});
+after(async () => {
+  await browser?.close();
+  server?.close();
+});
+
+const sim = (...args) => execFileSync(process.env.BALLS_SIM, args, { encoding: 'utf8' });
+const sceneArgs = (scene) => (scene ? ['--scene', scene] : []);
+const simHash = (scene, ticks) => sim(...sceneArgs(scene), '--ticks', String(ticks), '--hash').trim();
+// balls-sim's CSV rows of the balls at that tick, each split at its commas.
+const simBalls = (scene, ticks) =>
+  sim(...sceneArgs(scene), '--ticks', String(ticks)).trim().split('\n').slice(1)
+    .map((row) => row.split(',')).filter((row) => row[0] === String(ticks));
+const simExchanges = (scene, ticks) =>
+  sim(...sceneArgs(scene), '--ticks', String(ticks), '--collisions').trim().split('\n').slice(1)
+    .filter((row) => row.startsWith(`${ticks},`));
+
+const textOf = (page, id) => page.$eval(`#${id}`, (element) => element.textContent);
+const ticksOf = (page) => page.evaluate(() => window.ballsStats.ticks);
+const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+const waitForTicks = (page, ticks) =>
+  page.waitForFunction((n) => window.ballsStats.ticks >= n, { timeout: 20000 }, ticks);
+const statusParts = async (page) => {
+  const [, tick, hash] = (await textOf(page, 'status')).match(/^tick (\d+) · .* · state ([0-9a-f]{16})$/);
+  return { tick: Number(tick), hash };
+};
+const frameOf = async (page) => decodePng(await (await page.$('canvas')).screenshot({ type: 'png' }));
+
+// A page opened at an address of the site, once the program runs.
+async function labPage(hash = '', options) {
+  const opened = await openPage(browser, `${server.url}${hash}`, options);
+  await opened.page.waitForFunction(() => window.ballsStats.firstFrame !== null, { timeout: 20000 });
+  return opened;
+}
+
+const paused = (page) => page.evaluate(() => Module.paused);
+
+// Each address opens that moment paused, with balls-sim's hash for the
+// same scene and tick, the exchanges balls-sim --collisions prints for it,
+// the panel set to the scene, and the address as it was.
+test('an address with a tick opens that moment paused, as balls-sim gives it', async () => {
+  const cases = [
+    { hash: '#tick=34', scene: '', tick: 34, panel: { sheet: '5', restitution: '1' } },
+    { hash: '#sheet=6&restitution=0.5&tick=100', scene: 'sheet=6&restitution=0.5', tick: 100, panel: { sheet: '6', restitution: '0.5' } },
+    { hash: '#tick=7&mass=equal&velocity=-2,0.5,3', scene: 'mass=equal&velocity=-2,0.5,3', tick: 7, panel: { mass: 'equal', 'velocity-x': '-2', 'velocity-z': '3' } },
+  ];
+  for (const { hash, scene, tick, panel } of cases) {
+    const { page, messages } = await labPage(hash);
+    await sleep(300);
+    assert.equal(await paused(page), true, hash);
+    assert.equal(await ticksOf(page), tick, hash);
+    assert.deepEqual(await statusParts(page), { tick, hash: simHash(scene, tick) }, hash);
+    assert.deepEqual((await textOf(page, 'lab-exchanges')).split('\n').slice(1), simExchanges(scene, tick), hash);
+    for (const [key, value] of Object.entries(panel)) {
+      assert.equal(await page.$eval(`#lab-${key}`, (input) => input.value), value, `${hash}: ${key}`);
+    }
+    const expectedCommand = `balls-sim ${scene ? `--scene '${scene}' ` : ''}--ticks ${tick} --hash`;
+    assert.equal(await textOf(page, 'origin'), `The same state as ${expectedCommand} gives.`, hash);
+    const address = await page.evaluate(() => location.hash);
+    assert.deepEqual(new Set(address.slice(1).split('&')), new Set(hash.slice(1).split('&')), hash);
+    assert.equal(await page.$eval('#lab-notice', (element) => element.hidden), true, hash);
+    assert.deepEqual(messages, [], hash);
+    await page.close();
+  }
+});
+
+// An address the page can't open: the specified scene, running from
+// tick 0, and a notice that names what it ignored.
+test('a malformed address opens the specified scene and says what it ignored', async () => {
+  const cases = [
+    { hash: '#sheet=9', says: /sheet/ },
+    { hash: '#tick=abc', says: /tick must be a whole number/ },
+    { hash: '#colour=red&tick=5', says: /colour/ },
+    { hash: '#radius=5&tick=3', says: /overlap|outside|radius/ },
+    { hash: '#tick=5&view=1', says: /view must be two angles/ },
+  ];
+  for (const { hash, says } of cases) {
+    const { page, messages } = await labPage(hash);
+    const notice = await page.$eval('#lab-notice', (element) => ({ hidden: element.hidden, text: element.textContent }));
+    assert.equal(notice.hidden, false, hash);
+    assert.match(notice.text, says, hash);
+    assert.ok(notice.text.includes(hash.slice(1)), `${hash}: ${notice.text}`);
+    assert.equal(await paused(page), false, hash);
+    await waitForTicks(page, 3);
+    await page.keyboard.press(' ');
+    await sleep(100);
+    const { tick, hash: state } = await statusParts(page);
+    assert.equal(state, simHash('', tick), hash);
+    assert.equal(await page.$eval('#lab-sheet', (input) => input.value), '5', hash);
+    assert.deepEqual(messages, [], hash);
+    await page.close();
+  }
+});
+
+// Each key's control: its label, range and default shown, the range the
+// one balls-sim takes (its ends accepted, beyond them refused), and a
+// value beyond them explained beside it, the scene left as it was. A
+// value in range starts that scene at tick 0, paused as it was.
+test("the panel sets each key of the scene within balls-sim's ranges, and explains a value out of range", async () => {
+  const keys = [
+    { key: 'sheet', id: 'sheet', low: '0', high: '7', beyond: '8', range: '0 to 7, default 5' },
+    { key: 'grid', id: 'grid', low: '0', high: '3', beyond: '4', range: '0 to 3, default 3' },
+    { key: 'radius', id: 'radius', low: '1', high: '5', beyond: '6', range: '1 to 5, default 4' },
+    { key: 'velocity', id: 'velocity-y', low: '-5', high: '5', beyond: '5.5', range: '-5 to 5, default 1,1,1' },
+    { key: 'restitution', id: 'restitution', low: '0', high: '1', beyond: '1.5', range: '0 to 1, default 1' },
+  ];
+  const { page, messages } = await labPage('#tick=10');
+  for (const { key, id, low, high, beyond, range } of keys) {
+    const value = (v) => (key === 'velocity' ? `1,${v},1` : v);
+    for (const v of [low, high]) {
+      const status = spawnSync(process.env.BALLS_SIM, ['--scene', `grid=0&${key}=${value(v)}`, '--ticks', '0', '--hash']).status;
+      if (key !== 'grid') assert.equal(status, 0, `balls-sim refuses ${key}=${value(v)}`);
+    }
+    const refused = spawnSync(process.env.BALLS_SIM, ['--scene', `${key}=${value(beyond)}`, '--hash'], { encoding: 'utf8' });
+    assert.equal(refused.status, 2, `balls-sim takes ${key}=${value(beyond)}`);
+    const control = await page.$eval(`#lab-${id}`, (input) => ({
+      label: document.querySelector(`label[for="${input.id}"]`)?.textContent ?? '',
+      min: input.min, max: input.max,
+      described: (input.getAttribute('aria-describedby') ?? '').split(' ').map((d) => document.getElementById(d)?.textContent ?? ''),
+    }));
+    assert.notEqual(control.label, '', key);
+    assert.deepEqual([control.min, control.max], [low, high], key);
+    assert.equal(control.described[0], range, key);
+
+    // Typed beyond the range: explained there, with balls-sim's own words.
+    const before = await statusParts(page);
+    await page.click(`#lab-${id}`, { clickCount: 3 });
+    await page.keyboard.type(beyond);
+    await page.keyboard.press('Tab');
+    await sleep(100);
+    const error = await page.$eval(`#lab-${key}-error`, (element) => element.textContent);
+    assert.equal(error, refused.stderr.trim().replace(/^balls-sim: (--scene: )?/, ''), key);
+    assert.equal(await page.$eval(`#lab-${id}`, (input) => input.getAttribute('aria-invalid')), 'true', key);
+    assert.deepEqual(await statusParts(page), before, `${key}: the scene changed`);
+  }
+  // Back in range: the error goes, and that scene starts at tick 0, paused.
+  for (const { id } of keys) {
+    await page.click(`#lab-${id}`, { clickCount: 3 });
+    await page.keyboard.type(id === 'radius' ? '4' : id === 'restitution' ? '0.5' : id === 'sheet' ? '6' : id === 'grid' ? '3' : '1');
+    await page.keyboard.press('Tab');
+  }
+  await sleep(200);
+  const scene = 'sheet=6&restitution=0.5';
+  assert.equal(await paused(page), true);
+  assert.deepEqual(await statusParts(page), { tick: 0, hash: simHash(scene, 0) });
+  assert.equal(await page.evaluate(() => location.hash), `#${scene}&tick=0`);
+  assert.deepEqual(await page.$$eval('.error', (errors) => errors.map((e) => e.textContent).filter(Boolean)), []);
+  await page.select('#lab-mass', 'equal');
+  await sleep(100);
+  assert.deepEqual(await statusParts(page), { tick: 0, hash: simHash(`${scene}&mass=equal`, 0) });
+  assert.deepEqual(messages, []);
+  await page.close();
+});
+
+// Reset, by its button and by R: tick 0 of the chosen scene and the
+// starting view, balls-sim's state; paused stays paused, running keeps
+// running.
+test('Reset and R bring back tick 0 and the starting view, paused or running as before', async () => {
+  const scene = 'grid=2&velocity=2,-1,0.5';
+  for (const [way, press] of [['the button', (page) => page.click('#lab-reset')], ['R', (page) => page.keyboard.press('r')]]) {
+    const { page, messages } = await labPage(`#${scene}&tick=50`);
+    await page.keyboard.press('ArrowLeft'); // a turned view
+    await press(page);
+    await sleep(100);
+    assert.equal(await paused(page), true, way);
+    assert.deepEqual(await statusParts(page), { tick: 0, hash: simHash(scene, 0) }, way);
+    assert.deepEqual(await page.evaluate(() => [Module._ballsAngleX(), Module._ballsAngleY()]), [30, 70], way);
+    assert.equal(await page.evaluate(() => location.hash), `#${scene}&tick=0`, way);
+    assert.match(await textOf(page, 'announce'), /^Reset at tick 0\. /, way);
+
+    await page.keyboard.press(' ');
+    await waitForTicks(page, 20);
+    await press(page);
+    const reset = await ticksOf(page);
+    assert.ok(reset < 5, `${way}: at tick ${reset} after a reset`);
+    await waitForTicks(page, reset + 5);
+    assert.equal(await paused(page), false, way);
+    await page.keyboard.press(' ');
+    await sleep(100);
+    const { tick, hash } = await statusParts(page);
+    assert.equal(hash, simHash(scene, tick), `${way}: at tick ${tick}`);
+    assert.deepEqual(messages, [], way);
+    await page.close();
+  }
+});
+
+// The selected ball's numbers are the text of balls-sim's CSV row for it
+// at the same tick (mass and kinetic energy in the same form, from the
+// same doubles); ] and [ on the view go through the balls, ] with none
+// picks ball 0, Escape clears; a step moves the numbers on.
+test("the selected ball's numbers are balls-sim's at the same tick", async () => {
+  const scene = 'mass=equal&sheet=3';
+  const { page, messages } = await labPage(`#${scene}&tick=40`);
+  const shown = async () => {
+    const terms = await page.$$eval('#lab-ball dd', (list) => list.map((dd) => dd.textContent));
+    return terms.length ? terms : null;
+  };
+  const expected = (tick, index) => {
+    const [, , radius, , x, y, z, vx, vy, vz] = simBalls(scene, tick)[index];
+    const v = [vx, vy, vz].map(Number);
+    const energy = 0.5 * 1 * ((v[0] * v[0] + v[1] * v[1]) + v[2] * v[2]);
+    return [String(index), radius, '1', `${x}, ${y}, ${z}`, `${vx}, ${vy}, ${vz}`, energy];
+  };
+  const check = async (tick, index, name) => {
+    const got = await shown();
+    const want = expected(tick, index);
+    assert.deepEqual(got.slice(0, 5), want.slice(0, 5), name);
+    assert.equal(Number(got[5]), want[5], name);
+  };
+  await page.focus('#canvas');
+  assert.equal(await shown(), null);
+  const count = 1 + 27 + 9;
+  for (const [key, index] of [[']', 0], [']', 1], ['[', 0], ['[', count - 1]]) {
+    await page.keyboard.press(key);
+    await check(40, index, `${key} to ${index}`);
+  }
+  await page.keyboard.press('s');
+  await sleep(100);
+  await check(41, count - 1, 'after a step');
+  await page.keyboard.press('Escape');
+  assert.equal(await shown(), null);
+  assert.deepEqual(messages, []);
+  await page.close();
+});
+
+// A click on a ball selects it, through the page's own projection: each
+// ball's centre, from balls-sim, projected by the WebGL program's matrices
+// as they are, then clicked (a tap on a touch screen alike); a click off
+// every ball clears. The mark changes the frame only around that ball.
+test('a click or a tap on a ball selects it, and only the page marks it', async () => {
+  const cases = [
+    { name: 'mouse', options: {}, tap: (page, x, y) => page.mouse.click(x, y) },
+    { name: 'touch', options: { isMobile: true, hasTouch: true, width: 1000, height: 800 }, tap: (page, x, y) => page.touchscreen.tap(x, y) },
+  ];
+  for (const { name, options, tap } of cases) {
+    const { page, messages } = await labPage('#tick=20', options);
+    await sleep(200);
+    const balls = simBalls('', 20);
+    const box = await (await page.$('canvas')).boundingBox();
+    // Where a point of the world is drawn, in CSS pixels from the canvas's
+    // top left.
+    const projected = (point) => page.evaluate(([px, py, pz]) => {
+      const canvas = document.getElementById('canvas');
+      const gl = canvas.getContext('webgl');
+      const program = gl.getParameter(gl.CURRENT_PROGRAM);
+      const p = gl.getUniform(program, gl.getUniformLocation(program, 'projection'));
+      const rad = (d) => (d * Math.PI) / 180;
+      const ax = rad(Module._ballsAngleX()), ay = rad(Module._ballsAngleY());
+      // About y, then about x, then back from the eye (ViewSetup).
+      const x1 = Math.cos(ay) * px + Math.sin(ay) * pz, z1 = -Math.sin(ay) * px + Math.cos(ay) * pz;
+      const y2 = Math.cos(ax) * py - Math.sin(ax) * z1, z2 = Math.sin(ax) * py + Math.cos(ax) * z1 - 400;
+      const w = -z2;
+      const ndc = [(p[0] * x1 + p[8] * z2) / w, (p[5] * y2 + p[9] * z2) / w];
+      return [(ndc[0] + 1) / 2 * canvas.clientWidth, (1 - ndc[1]) / 2 * canvas.clientHeight];
+    }, point);
+    const before = await frameOf(page);
+    for (const index of [0, 52]) {
+      const [x, y] = await projected(balls[index].slice(4, 7).map(Number));
+      await tap(page, box.x + x, box.y + y);
+      await sleep(150);
+      assert.equal(await page.evaluate(() => Module._ballsSelected()), index, `${name}: ball ${index}`);
+      assert.equal(await page.$eval('#lab-ball dd', (dd) => dd.textContent), String(index), name);
+    }
+    // The mark: pixels change near ball 52 only.
+    const marked = await frameOf(page);
+    const [mx, my] = await projected(balls[52].slice(4, 7).map(Number));
+    const scale = marked.width / box.width;
+    let near = 0, far = 0;
+    for (let py = 0; py < marked.height; ++py) {
+      for (let px = 0; px < marked.width; ++px) {
+        const i = (py * marked.width + px) * 3;
+        const changed = [0, 1, 2].some((c) => Math.abs(marked.rgb[i + c] - before.rgb[i + c]) > 32);
+        if (!changed) continue;
+        if (Math.hypot(px / scale - mx, py / scale - my) < 30) near += 1; else far += 1;
+      }
+    }
+    assert.ok(near > 20 && far === 0, `${name}: the mark changed ${near} pixels near ball 52, ${far} elsewhere`);
+    await tap(page, box.x + 5, box.y + 5); // the corner: no ball
+    await sleep(150);
+    assert.equal(await page.evaluate(() => Module._ballsSelected()), -1, name);
+    assert.equal(await ticksOf(page), 20, name);
+    assert.deepEqual(messages, [], name);
+    await page.close();
+  }
+});
+
+// Slower speeds: fewer ticks a second, by - and + and by the control, and
+// never other ticks: the state after running slowly is balls-sim's.
+test('the speed control gives fewer ticks a second, never other ticks', async () => {
+  const { page, messages } = await labPage();
+  const rate = async () => {
+    const start = await ticksOf(page);
+    await sleep(1500);
+    return ((await ticksOf(page)) - start) / 1.5;
+  };
+  assert.ok((await rate()) > 12, 'at 1x');
+  for (let i = 0; i < 3; ++i) await page.keyboard.press('-');
+  assert.equal(await page.$eval('#lab-speed', (select) => select.selectedOptions[0].textContent), '⅛×');
+  assert.ok((await rate()) < 6, 'at 1/8');
+  await page.keyboard.press('+');
+  assert.equal(await page.$eval('#lab-speed', (select) => select.value), '4');
+  await page.select('#lab-speed', '1');
+  await page.keyboard.press(' ');
+  await sleep(100);
+  const { tick, hash } = await statusParts(page);
+  assert.equal(hash, simHash('', tick), `at tick ${tick}`);
+  assert.deepEqual(messages, []);
+  await page.close();
+});
+
+// The graphs' text alternative gives the range of each total over the
+// ticks shown, as the world sums them (world/motion_totals.cpp) from
+// balls-sim's balls; with restitution below 1 the energy falls.
+test("the graphs' text gives the totals' ranges, and the energy falls with restitution below 1", async () => {
+  const scene = 'restitution=0.5';
+  const { page, messages } = await labPage(`#${scene}&tick=0`);
+  assert.match(await page.$eval('#lab-graphs', (canvas) => `${canvas.getAttribute('role')} ${canvas.getAttribute('aria-label')}`),
+    /^img .*energy.*momentum/);
+  const end = 120;
+  for (let i = 0; i < end; ++i) await page.keyboard.press('s');
+  await sleep(200);
+  const rows = sim('--scene', scene, '--ticks', String(end), '--every', '1').trim().split('\n').slice(1).map((row) => row.split(','));
+  const totals = Array.from({ length: end + 1 }, () => [0, 0, 0, 0]);
+  for (const [tick, , radius, , , , , vx, vy, vz] of rows) {
+    const mass = Number(radius) ** 3;
+    const v = [vx, vy, vz].map(Number);
+    const t = totals[Number(tick)];
+    t[0] += 0.5 * mass * ((v[0] * v[0] + v[1] * v[1]) + v[2] * v[2]);
+    for (let axis = 0; axis < 3; ++axis) t[axis + 1] += v[axis] * mass;
+  }
+  const round = (v) => (Math.abs(v) < 1e-9 ? 0 : Number(v.toPrecision(6)));
+  const names = ['kinetic energy', 'momentum x', 'momentum y', 'momentum z'];
+  const spans = names.map((name, series) => {
+    const values = totals.map((t) => t[series]);
+    return `${name} from ${round(Math.min(...values))} to ${round(Math.max(...values))}`;
+  });
+  assert.equal(await textOf(page, 'lab-graphs-text'), `Over the last ${end + 1} ticks: ${spans.join('; ')}.`);
+  assert.ok(totals[end][0] < totals[0][0], 'the energy did not fall');
+  const labels = await page.evaluate(() => document.getElementById('lab-graphs').getAttribute('aria-describedby'));
+  assert.equal(labels, 'lab-graphs-text');
+  assert.deepEqual(messages, []);
+  await page.close();
+});
+
+// What a screen reader hears, in order: the tick, the energy and momentum,
+// the tick's exchanges (balls-sim --collisions's pairs), the hash last.
+test('the announcements give the tick, the totals, the exchanges and the hash, in that order', async () => {
+  const { page, messages } = await labPage('#tick=33');
+  const heard = async (what, press, scene = '') => {
+    await press();
+    await sleep(150);
+    const text = await textOf(page, 'announce');
+    const tick = await ticksOf(page);
+    const [energy, ...momentum] = await page.evaluate(() => [Module._ballsKineticEnergy(), ...[0, 1, 2].map((a) => Module._ballsMomentum(a))]);
+    const pairs = simExchanges(scene, tick).map((row) => row.split(',')).map(([, a, b]) => `ball ${a} with ball ${b}`);
+    const exchanges = pairs.length ? `${pairs.length} collision${pairs.length > 1 ? 's' : ''} in this tick: ${pairs.join(', ')}.`
+      : 'No collisions in this tick.';
+    assert.equal(text, `${what} at tick ${tick}. Kinetic energy ${energy.toFixed(2)}; momentum ` +
+      `${momentum.map((p) => p.toFixed(2)).join(', ')}. ${exchanges} State ${simHash(scene, tick)}, as balls-sim --ticks ${tick} --hash gives.`);
+    return tick;
+  };
+  assert.equal(await heard('Stepped', () => page.keyboard.press('s')), 34);
+  assert.equal(await heard('Running', () => page.keyboard.press(' ')), 34);
+  await waitForTicks(page, 40);
+  await heard('Paused', () => page.keyboard.press(' '));
+  assert.equal(await heard('Reset', () => page.click('#lab-reset')), 0);
+  assert.deepEqual(messages, []);
+  await page.close();
+});
