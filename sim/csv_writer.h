@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "world/exchange_log.h"
 #include "world/world.h"
 
 // Writes the balls of a world as CSV rows, through a buffer of its own so
@@ -18,6 +19,12 @@ class CsvWriter {
   // reads back to the same bits; the colour as #rrggbb. False once a write
   // of the buffer has failed, so that the caller can stop.
   bool writeBalls(std::uint64_t tick, const World& world);
+  // tick,a,b,nx,ny,nz,va,vb,va_after,vb_after
+  void writeExchangeHeader();
+  // One row per exchange of the tick, in the order the tick made them: the
+  // two balls' indices, the unit line of centres from a to b, and the two
+  // velocities along it before and after. False once a write has failed.
+  bool writeExchanges(std::uint64_t tick, const ExchangeLog& exchanges);
   // Writes out what is buffered and flushes; false if any write failed.
   bool finish();
 
