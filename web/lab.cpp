@@ -13,13 +13,12 @@
 #include <cstddef>
 #include <initializer_list>
 #include <string>
-#include <vector>
 
 #include "render/view_setup.h"
 #include "sim/number_text.h"
 #include "web/lab.h"
 #include "web/view_matrix.h"
-#include "world/exchange.h"
+#include "world/exchange_log.h"
 #include "world/random.h"
 #include "world/scene_text.h"
 #include "world/world.h"
@@ -31,13 +30,16 @@ namespace {
 
 int selected = -1;
 
-// The shown tick's exchanges, as the world appends them: room for every
-// pair is reserved when a scene starts, so that no tick allocates.
-std::vector<Exchange> exchanges;
+// The shown tick's exchanges, as the world records them: room for every
+// pair is taken when a scene starts, so that no tick allocates.
+ExchangeLog exchanges;
 
 // The last text handed to the page: read by it before the next call.
 char line[512];
 std::string error;
+
+// Where the page writes a scene's text for the calls below.
+char sceneText[1024];
 
 // Appends the numbers to line from `at`, each after a comma but the first,
 // in the shortest round-trip form; returns the end.
@@ -63,22 +65,27 @@ int selectedBall() {
 
 extern "C" {
 
-// Why the scene in text can't start, as parseScene says in one line, or ""
-// when it can. The world is left as it is.
-EMSCRIPTEN_KEEPALIVE const char* ballsCheckScene(const char* text) {
+// The room for a scene's text: 1024 bytes with its final NUL.
+EMSCRIPTEN_KEEPALIVE char* ballsSceneRoom() {
+  return sceneText;
+}
+
+// Why the scene in the room can't start, as parseScene says in one line,
+// or "" when it can. The world is left as it is.
+EMSCRIPTEN_KEEPALIVE const char* ballsCheckScene() {
   Scene scene;
   error.clear();
-  parseScene(text, scene, error);
+  parseScene(sceneText, scene, error);
   return error.c_str();
 }
 
-// Tick 0 of the scene in text and the starting view, with the pastel
+// Tick 0 of the scene in the room and the starting view, with the pastel
 // colours of a first start; false, and the world as it was, for a scene
 // that can't start (ballsCheckScene says why). The selection stays while
 // its ball is in the new scene.
-EMSCRIPTEN_KEEPALIVE bool ballsReset(const char* text) {
+EMSCRIPTEN_KEEPALIVE bool ballsReset() {
   Scene scene;
-  if (!parseScene(text, scene, error)) return false;
+  if (!parseScene(sceneText, scene, error)) return false;
   World& world = *theWorld;
   const World fresh;
   world.angleX = fresh.angleX;
@@ -87,8 +94,8 @@ EMSCRIPTEN_KEEPALIVE bool ballsReset(const char* text) {
   randomState = 1;
   world.populate(scene);
   const std::size_t count = world.balls.size();
-  exchanges.clear();
-  exchanges.reserve(count * (count - (count > 0)) / 2);
+  exchanges.reserveFor(count);
+  exchanges.count = 0;
   world.exchanges = &exchanges;
   if (selected >= int(count)) selected = -1;
   return true;
@@ -97,13 +104,13 @@ EMSCRIPTEN_KEEPALIVE bool ballsReset(const char* text) {
 // The tick's start, before the world advances: the previous tick's
 // exchanges are let go.
 EMSCRIPTEN_KEEPALIVE void ballsTickStarts() {
-  exchanges.clear();
+  exchanges.count = 0;
 }
 
 // From where the world is, that many ticks more, with no frame.
 EMSCRIPTEN_KEEPALIVE void ballsRun(unsigned ticks) {
   for (; ticks > 0; --ticks) {
-    exchanges.clear();
+    exchanges.count = 0;
     theWorld->advance();
   }
 }
@@ -142,13 +149,13 @@ EMSCRIPTEN_KEEPALIVE const char* ballsSelectedText() {
 }
 
 EMSCRIPTEN_KEEPALIVE int ballsExchangeCount() {
-  return int(exchanges.size());
+  return int(exchanges.count);
 }
 
 // The exchange at that place in the shown tick, as balls-sim --collisions
 // prints it but for the tick: a,b,nx,ny,nz,va,vb,va_after,vb_after.
 EMSCRIPTEN_KEEPALIVE const char* ballsExchangeText(int index) {
-  const Exchange& e = exchanges[std::size_t(index)];
+  const Exchange& e = exchanges.entries[std::size_t(index)];
   char* at = appendIndex(line, e.first);
   *at++ = ',';
   at = appendIndex(at, e.second);

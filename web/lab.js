@@ -10,6 +10,13 @@
 window.ballsLab = (page) => {
   const M = Module;
   const text = (pointer) => M.UTF8ToString(pointer);
+  // The scene's text into the program's room for it (lab.cpp): then why it
+  // can't start, or ''. A text too long for the room can't.
+  const check = (sceneText) => {
+    if (M.lengthBytesUTF8(sceneText) > 1000) return 'the scene is longer than 1000 bytes';
+    M.stringToUTF8(sceneText, M._ballsSceneRoom(), 1024);
+    return text(M._ballsCheckScene());
+  };
   const $ = (id) => document.getElementById(id);
   const make = (tag, props, ...children) => {
     const element = Object.assign(document.createElement(tag), props);
@@ -67,7 +74,9 @@ window.ballsLab = (page) => {
   // A value refused: the program's reason, beside the key it names.
   function explain(reason) {
     for (const k of keys) {
-      const bad = reason.startsWith(`${k.key} `) || (k === keys[0] && !keys.some((o) => reason.startsWith(`${o.key} `)) && reason);
+      // Balls that would start overlapping or outside the box: beside the
+      // large ball's radius, what makes them fit.
+      const bad = reason.startsWith(`${k.key} `) || (k.key === 'radius' && !keys.some((o) => reason.startsWith(`${o.key} `)) && reason);
       $(`lab-${k.key}-error`).textContent = bad ? reason : '';
       for (const input of inputs[k.key]) input.setAttribute('aria-invalid', bad ? 'true' : 'false');
     }
@@ -76,9 +85,9 @@ window.ballsLab = (page) => {
   // A control changed: that scene, from its tick 0, if it can start.
   function chosen() {
     const wanted = panelScene();
-    const reason = text(M._ballsCheckScene(wanted));
+    const reason = check(wanted);
     explain(reason);
-    if (!reason) {
+    if (!reason && wanted !== scene) {
       scene = wanted;
       reset();
     }
@@ -86,7 +95,8 @@ window.ballsLab = (page) => {
 
   // Tick 0 of the scene and the starting view; paused or running as it was.
   function start(at = 0) {
-    M._ballsReset(scene);
+    check(scene);
+    M._ballsReset();
     M._ballsRun(at);
     page.stats.ticks = at;
     page.turned(false);
@@ -97,6 +107,7 @@ window.ballsLab = (page) => {
 
   function reset() {
     start(0);
+    page.show();
     shown();
     page.announce('Reset');
   }
@@ -155,6 +166,7 @@ window.ballsLab = (page) => {
   };
   const round = (v) => (Math.abs(v) < 1e-9 ? 0 : Number(v.toPrecision(6)));
   function drawGraphs() {
+    if (!filled) return;
     const { width, height } = graph;
     const row = height / 4;
     context.clearRect(0, 0, width, height);
@@ -178,6 +190,7 @@ window.ballsLab = (page) => {
   }
   const graphText = $('lab-graphs-text');
   function describeGraphs() {
+    if (!filled) return;
     const spans = graphNames.map((name, series) => {
       const [low, high] = range(series);
       return `${name.replace(/ \(.*/, '')} from ${round(low)} to ${round(high)}`;
@@ -220,7 +233,7 @@ window.ballsLab = (page) => {
     };
     const tick = take('tick'), view = take('view');
     const wanted = pairs.join('&');
-    let reason = text(M._ballsCheckScene(wanted));
+    let reason = check(wanted);
     if (!reason && tick !== undefined && !/^\d{1,9}$/.test(tick)) reason = `tick must be a whole number of ticks, not '${tick}'`;
     const angles = view === undefined ? null : view.split(',').map(Number);
     if (!reason && view !== undefined && !(angles.length === 2 && angles.every(Number.isFinite))) {
@@ -290,18 +303,21 @@ window.ballsLab = (page) => {
   // help is (page.js).
   if (matchMedia('(orientation: landscape) and (max-height: 500px)').matches) $('lab').open = false;
   M.onTickStart = () => M._ballsTickStarts();
-  // Held by the tests' ?hold=N, the world stays as the program made it.
-  if (page.held) {
-    sample();
-    shown();
-  } else {
-    open(location.hash);
-  }
 
   // What page.js asks of the lab: after a tick; after a pause, a step or
   // a resume; and the words for the live region, between the tick and the
   // hash.
   return {
+    // The moment the address names; held by the tests' ?hold=N, the world
+    // as the program made it.
+    begin() {
+      if (page.held) {
+        sample();
+        shown();
+      } else {
+        open(location.hash);
+      }
+    },
     ticked() {
       sample();
       if (M._ballsSelected() >= 0) showBall();

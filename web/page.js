@@ -334,6 +334,7 @@
         paused: () => held || Module.paused,
         turned: (turned = viewTurned) => (viewTurned = turned),
       });
+      lab.begin();
       pauseButton.addEventListener('click', () => setPaused(!Module.paused));
       fullscreenButton.addEventListener('click', toggleFullscreen);
       pauseButton.disabled = false;

@@ -29,6 +29,26 @@ const simExchanges = (scene, ticks) =>
   sim(...sceneArgs(scene), '--ticks', String(ticks), '--collisions').trim().split('\n').slice(1)
     .filter((row) => row.startsWith(`${ticks},`));
 
+// The totals of kinetic energy and momentum [energy, px, py, pz] after each
+// tick from 0 to ticks, summed as the world sums them
+// (world/motion_totals.cpp), from balls-sim's balls.
+function simTotalsEach(scene, ticks) {
+  const rows = sim(...sceneArgs(scene), '--ticks', String(ticks), '--every', '1').trim().split('\n').slice(1);
+  const equal = /mass=equal/.test(scene);
+  const totals = Array.from({ length: ticks + 1 }, () => [0, 0, 0, 0]);
+  for (const [tick, , radius, , , , , ...velocity] of rows.map((row) => row.split(','))) {
+    const mass = equal ? 1 : Number(radius) ** 3;
+    const [vx, vy, vz] = velocity.map(Number);
+    const t = totals[Number(tick)];
+    t[0] += 0.5 * mass * ((vx * vx + vy * vy) + vz * vz);
+    t[1] += vx * mass;
+    t[2] += vy * mass;
+    t[3] += vz * mass;
+  }
+  return totals;
+}
+const simTotals = (scene, tick) => simTotalsEach(scene, tick)[tick];
+
 const textOf = (page, id) => page.$eval(`#${id}`, (element) => element.textContent);
 const ticksOf = (page) => page.evaluate(() => window.ballsStats.ticks);
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
@@ -85,7 +105,8 @@ test('a malformed address opens the specified scene and says what it ignored', a
     { hash: '#sheet=9', says: /sheet/ },
     { hash: '#tick=abc', says: /tick must be a whole number/ },
     { hash: '#colour=red&tick=5', says: /colour/ },
-    { hash: '#radius=5&tick=3', says: /overlap|outside|radius/ },
+    { hash: '#restitution=0.5&tick=1e3', says: /tick must be a whole number/ },
+    { hash: '#tick=5&tick=6', says: /unknown key 'tick'/ },
     { hash: '#tick=5&view=1', says: /view must be two angles/ },
   ];
   for (const { hash, says } of cases) {
@@ -136,21 +157,28 @@ test("the panel sets each key of the scene within balls-sim's ranges, and explai
     assert.deepEqual([control.min, control.max], [low, high], key);
     assert.equal(control.described[0], range, key);
 
-    // Typed beyond the range: explained there, with balls-sim's own words.
+    // Typed beyond the range: explained there, in balls-sim's own words,
+    // and the scene left as it was; then back to the default.
     const before = await statusParts(page);
-    await page.click(`#lab-${id}`, { clickCount: 3 });
-    await page.keyboard.type(beyond);
-    await page.keyboard.press('Tab');
-    await sleep(100);
+    const enter = async (text) => {
+      await page.click(`#lab-${id}`, { clickCount: 3 });
+      await page.keyboard.type(text);
+      await page.keyboard.press('Tab');
+      await sleep(100);
+    };
+    await enter(beyond);
     const error = await page.$eval(`#lab-${key}-error`, (element) => element.textContent);
-    assert.equal(error, refused.stderr.trim().replace(/^balls-sim: (--scene: )?/, ''), key);
+    assert.equal(error, refused.stderr.trim().replace(/^balls-sim: --scene: /, '').replace(/; usage: .*$/, ''), key);
     assert.equal(await page.$eval(`#lab-${id}`, (input) => input.getAttribute('aria-invalid')), 'true', key);
     assert.deepEqual(await statusParts(page), before, `${key}: the scene changed`);
+    await enter(key === 'velocity' ? '1' : range.replace(/.* default /, ''));
+    assert.equal(await page.$eval(`#lab-${key}-error`, (element) => element.textContent), '', key);
+    assert.deepEqual(await statusParts(page), before, `${key}: the scene changed`);
   }
-  // Back in range: the error goes, and that scene starts at tick 0, paused.
-  for (const { id } of keys) {
+  // A value in range: that scene at tick 0, still paused.
+  for (const [id, value] of [['sheet', '6'], ['restitution', '0.5']]) {
     await page.click(`#lab-${id}`, { clickCount: 3 });
-    await page.keyboard.type(id === 'radius' ? '4' : id === 'restitution' ? '0.5' : id === 'sheet' ? '6' : id === 'grid' ? '3' : '1');
+    await page.keyboard.type(value);
     await page.keyboard.press('Tab');
   }
   await sleep(200);
@@ -158,7 +186,6 @@ test("the panel sets each key of the scene within balls-sim's ranges, and explai
   assert.equal(await paused(page), true);
   assert.deepEqual(await statusParts(page), { tick: 0, hash: simHash(scene, 0) });
   assert.equal(await page.evaluate(() => location.hash), `#${scene}&tick=0`);
-  assert.deepEqual(await page.$$eval('.error', (errors) => errors.map((e) => e.textContent).filter(Boolean)), []);
   await page.select('#lab-mass', 'equal');
   await sleep(100);
   assert.deepEqual(await statusParts(page), { tick: 0, hash: simHash(`${scene}&mass=equal`, 0) });
@@ -182,6 +209,7 @@ test('Reset and R bring back tick 0 and the starting view, paused or running as 
     assert.equal(await page.evaluate(() => location.hash), `#${scene}&tick=0`, way);
     assert.match(await textOf(page, 'announce'), /^Reset at tick 0\. /, way);
 
+    await page.focus('#canvas'); // Space on the button would press it
     await page.keyboard.press(' ');
     await waitForTicks(page, 20);
     await press(page);
@@ -333,15 +361,7 @@ test("the graphs' text gives the totals' ranges, and the energy falls with resti
   const end = 120;
   for (let i = 0; i < end; ++i) await page.keyboard.press('s');
   await sleep(200);
-  const rows = sim('--scene', scene, '--ticks', String(end), '--every', '1').trim().split('\n').slice(1).map((row) => row.split(','));
-  const totals = Array.from({ length: end + 1 }, () => [0, 0, 0, 0]);
-  for (const [tick, , radius, , , , , vx, vy, vz] of rows) {
-    const mass = Number(radius) ** 3;
-    const v = [vx, vy, vz].map(Number);
-    const t = totals[Number(tick)];
-    t[0] += 0.5 * mass * ((v[0] * v[0] + v[1] * v[1]) + v[2] * v[2]);
-    for (let axis = 0; axis < 3; ++axis) t[axis + 1] += v[axis] * mass;
-  }
+  const totals = simTotalsEach(scene, end);
   const round = (v) => (Math.abs(v) < 1e-9 ? 0 : Number(v.toPrecision(6)));
   const names = ['kinetic energy', 'momentum x', 'momentum y', 'momentum z'];
   const spans = names.map((name, series) => {
@@ -360,17 +380,17 @@ test("the graphs' text gives the totals' ranges, and the energy falls with resti
 // the tick's exchanges (balls-sim --collisions's pairs), the hash last.
 test('the announcements give the tick, the totals, the exchanges and the hash, in that order', async () => {
   const { page, messages } = await labPage('#tick=33');
-  const heard = async (what, press, scene = '') => {
+  const heard = async (what, press) => {
     await press();
     await sleep(150);
     const text = await textOf(page, 'announce');
-    const tick = await ticksOf(page);
-    const [energy, ...momentum] = await page.evaluate(() => [Module._ballsKineticEnergy(), ...[0, 1, 2].map((a) => Module._ballsMomentum(a))]);
-    const pairs = simExchanges(scene, tick).map((row) => row.split(',')).map(([, a, b]) => `ball ${a} with ball ${b}`);
+    const tick = Number((text.match(/ at tick (\d+)\. /) ?? [])[1]);
+    const [energy, ...momentum] = simTotals('', tick);
+    const pairs = simExchanges('', tick).map((row) => row.split(',')).map(([, a, b]) => `ball ${a} with ball ${b}`);
     const exchanges = pairs.length ? `${pairs.length} collision${pairs.length > 1 ? 's' : ''} in this tick: ${pairs.join(', ')}.`
       : 'No collisions in this tick.';
     assert.equal(text, `${what} at tick ${tick}. Kinetic energy ${energy.toFixed(2)}; momentum ` +
-      `${momentum.map((p) => p.toFixed(2)).join(', ')}. ${exchanges} State ${simHash(scene, tick)}, as balls-sim --ticks ${tick} --hash gives.`);
+      `${momentum.map((p) => p.toFixed(2)).join(', ')}. ${exchanges} State ${simHash('', tick)}, as balls-sim --ticks ${tick} --hash gives.`);
     return tick;
   };
   assert.equal(await heard('Stepped', () => page.keyboard.press('s')), 34);
