@@ -231,9 +231,9 @@ void World::draw() const {
                                static_cast<GLfloat>(ball.color >> 8 & 0xFFu) * kChannelScale,
                                static_cast<GLfloat>(ball.color >> 16 & 0xFFu) * kChannelScale};
     glUniform3fv(r.diffuse, 1, diffuse);
-    const ViewMatrix modelView = view * ViewMatrix::translation(GLfloat(ball.position.x),
-                                                                GLfloat(ball.position.y),
-                                                                GLfloat(ball.position.z));
+    const ViewMatrix modelView =
+        view * ViewMatrix::translation(GLfloat(ball.position.x), GLfloat(ball.position.y),
+                                       GLfloat(ball.position.z));
     glUniformMatrix4fv(r.modelView, 1, GL_FALSE, modelView.m);
     glUniform1f(r.radius, GLfloat(ball.radius));
     const bool coarse = ViewSetup::sphereDetail(ball.radius) == ViewSetup::kCoarseSphere;
@@ -248,9 +248,9 @@ void World::draw() const {
   const int selected = selectedBall();
   if (selected < 0 || std::size_t(selected) >= balls.size()) return;
   const Ball& ball = balls[std::size_t(selected)];
-  const ViewMatrix modelView = view * ViewMatrix::translation(GLfloat(ball.position.x),
-                                                              GLfloat(ball.position.y),
-                                                              GLfloat(ball.position.z));
+  const ViewMatrix modelView =
+      view * ViewMatrix::translation(GLfloat(ball.position.x), GLfloat(ball.position.y),
+                                     GLfloat(ball.position.z));
   glUniform1f(r.lit, 0.0f);
   glUniformMatrix4fv(r.modelView, 1, GL_FALSE, modelView.m);
   glUniform1f(r.radius, 2.8f * GLfloat(ball.radius));

@@ -161,7 +161,10 @@ test("the panel sets each key of the scene within balls-sim's ranges, and explai
     // and the scene left as it was; then back to the default.
     const before = await statusParts(page);
     const enter = async (text) => {
-      await page.click(`#lab-${id}`, { clickCount: 3 });
+      await page.$eval(`#lab-${id}`, (input) => {
+        input.value = '';
+        input.focus();
+      });
       await page.keyboard.type(text);
       await page.keyboard.press('Tab');
       await sleep(100);
@@ -177,7 +180,10 @@ test("the panel sets each key of the scene within balls-sim's ranges, and explai
   }
   // A value in range: that scene at tick 0, still paused.
   for (const [id, value] of [['sheet', '6'], ['restitution', '0.5']]) {
-    await page.click(`#lab-${id}`, { clickCount: 3 });
+    await page.$eval(`#lab-${id}`, (input) => {
+      input.value = '';
+      input.focus();
+    });
     await page.keyboard.type(value);
     await page.keyboard.press('Tab');
   }

@@ -99,6 +99,10 @@ export async function launchBrowser({ webgl = true, reducedMotion = false } = {}
       headless: true,
       extraPrefsFirefox: {
         'webgl.disabled': !webgl,
+        // Scrollbars over the page, taking none of its width, as Chromium's
+        // --hide-scrollbars below: the page with its lab is taller than a
+        // test's window.
+        'ui.useOverlayScrollbars': 1,
         ...(reducedMotion ? { 'ui.prefersReducedMotion': 1 } : {}),
       },
     });
