@@ -123,7 +123,7 @@ window.ballsLab = (page) => {
     const [radius, mass, x, y, z, vx, vy, vz, energy] = text(M._ballsSelectedText()).split(',');
     const rows = [['ball', String(index)], ['radius', radius], ['mass', mass], ['position', `${x}, ${y}, ${z}`],
       ['velocity', `${vx}, ${vy}, ${vz}`], ['kinetic energy', energy]];
-    ballView.replaceChildren(...rows.flatMap(([name, value]) => [make('dt', { textContent: name }), make('dd', { textContent: value })]));
+    ballView.replaceChildren(make('dl', {}, ...rows.flatMap(([name, value]) => [make('dt', { textContent: name }), make('dd', { textContent: value })])));
   }
 
   function select(index) {
