@@ -227,6 +227,29 @@ test('Reset and R bring back tick 0 and the starting view, paused or running as 
     await sleep(100);
     const { tick, hash } = await statusParts(page);
     assert.equal(hash, simHash(scene, tick), `${way}: at tick ${tick}`);
+    if (way === 'R') {
+      // The very frame of a first start of the demo's scene, pastel colours
+      // included, once back at its tick 0 from another scene.
+      await page.evaluate(() => { location.hash = '#sheet=4'; });
+      await page.waitForFunction(() => Module._ballsCount() === 1 + 27 + 16);
+      await page.$eval('#lab-sheet', (input) => {
+        input.value = '5';
+        input.dispatchEvent(new Event('change'));
+      });
+      await page.focus('#canvas');
+      await page.keyboard.press('r');
+      await page.evaluate(() => document.activeElement.blur()); // no focus ring
+      await sleep(200);
+      const a = await frameOf(page);
+      const { page: first } = await labPage('?hold=0');
+      await sleep(300);
+      const b = await frameOf(first);
+      let largest = 0;
+      for (let i = 0; i < a.rgb.length; ++i) largest = Math.max(largest, Math.abs(a.rgb[i] - b.rgb[i]));
+      assert.equal(largest, 0, 'the frame after a reset differs from a first start');
+      await first.close();
+      await page.bringToFront();
+    }
     assert.deepEqual(messages, [], way);
     await page.close();
   }
