@@ -14,7 +14,8 @@ const seconds = Number(process.argv[2] || 20);
 const server = await serveSite();
 const browser = await launchBrowser();
 try {
-  const { page } = await openPage(browser, server.url);
+  // Wide enough for the lab's graphs beside the canvas, drawn every tick.
+  const { page } = await openPage(browser, server.url, { width: 1280, height: 900 });
   const startTicks = await page.evaluate(() => window.ballsStats.ticks);
   const start = Date.now();
   await new Promise((resolve) => setTimeout(resolve, seconds * 1000));

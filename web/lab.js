@@ -153,7 +153,10 @@ window.ballsLab = (page) => {
     filled = Math.min(filled + 1, kSamples);
   }
   const graph = $('lab-graphs');
-  const context = graph.getContext('2d');
+  // Drawn by the processor: a small canvas redrawn every tick costs the
+  // browser's graphics path more than it saves (in headless Chromium, 2.5
+  // ticks a second of 25).
+  const context = graph.getContext('2d', { willReadFrequently: true });
   const graphNames = ['kinetic energy (mass × (unit/tick)²)', 'momentum x (mass × unit/tick)', 'momentum y', 'momentum z'];
   const range = (series) => {
     let low = Infinity, high = -Infinity;
