@@ -40,7 +40,7 @@ std::size_t nextOverlap(const std::vector<Ball>& balls, const Ball& a, std::size
 // Settles an overlapping pair: pushes a and b apart along their line of
 // centres and exchanges their velocity parts along it.
 //
-// Cold, and kept out of line: few pairs overlap (about one tick in twenty
+// Cold, and kept out of line: few pairs overlap (about one tick in 16
 // has any), so the scan's common path runs straight through.
 [[gnu::cold]] [[gnu::noinline]] void settle(Ball& a, Ball& b) {
   const Vector3 d = b.position - a.position;  // from a's centre to b's
