@@ -3,22 +3,7 @@
 #include <charconv>
 #include <cstring>
 
-#include "sim/shortest_double.h"
-
-namespace {
-
-// The shortest round-trip form of a double: the standard library's where it
-// has one for floating point, the same digits from our own code elsewhere.
-char* writeDouble(char* first, char* last, double value) {
-#if defined(__cpp_lib_to_chars) && __cpp_lib_to_chars >= 201611L
-  return std::to_chars(first, last, value).ptr;
-#else
-  static_cast<void>(last);
-  return writeShortestDouble(first, value);
-#endif
-}
-
-}  // namespace
+#include "sim/number_text.h"
 
 void CsvWriter::writeHeader() {
   static const char kHeader[] = "tick,index,radius,color,x,y,z,vx,vy,vz\n";
@@ -59,6 +44,30 @@ bool CsvWriter::writeBalls(std::uint64_t tick, const World& world) {
   return !failed_;
 }
 
+void CsvWriter::writeExchangeHeader() {
+  static const char kHeader[] = "tick,a,b,nx,ny,nz,va,vb,va_after,vb_after\n";
+  append(kHeader, sizeof kHeader - 1);
+}
+
+bool CsvWriter::writeExchanges(std::uint64_t tick, const std::vector<Exchange>& exchanges) {
+  for (const Exchange& exchange : exchanges) {
+    if (kCapacity - used_ < kLongestRow) drain();
+    appendUnsigned(tick);
+    for (std::uint64_t index : {exchange.first, exchange.second}) {
+      append(",", 1);
+      appendUnsigned(index);
+    }
+    for (double value :
+         {exchange.normal.x, exchange.normal.y, exchange.normal.z, exchange.firstBefore,
+          exchange.secondBefore, exchange.firstAfter, exchange.secondAfter}) {
+      append(",", 1);
+      appendDouble(value);
+    }
+    append("\n", 1);
+  }
+  return !failed_;
+}
+
 bool CsvWriter::finish() {
   drain();
   // A write that failed inside the stream may leave only its error mark
@@ -74,7 +83,7 @@ void CsvWriter::append(const char* text, std::size_t length) {
 
 void CsvWriter::appendDouble(double value) {
   // Shortest round-trip form: reading it back gives the same double.
-  used_ = std::size_t(writeDouble(buffer_ + used_, buffer_ + kCapacity, value) - buffer_);
+  used_ = std::size_t(writeNumber(buffer_ + used_, buffer_ + kCapacity, value) - buffer_);
 }
 
 void CsvWriter::appendUnsigned(std::uint64_t value) {

@@ -4,6 +4,9 @@
 #include <cstdint>
 #include <cstdio>
 
+#include <vector>
+
+#include "world/exchange.h"
 #include "world/world.h"
 
 // Writes the balls of a world as CSV rows, through a buffer of its own so
@@ -18,6 +21,12 @@ class CsvWriter {
   // reads back to the same bits; the colour as #rrggbb. False once a write
   // of the buffer has failed, so that the caller can stop.
   bool writeBalls(std::uint64_t tick, const World& world);
+  // tick,a,b,nx,ny,nz,va,vb,va_after,vb_after
+  void writeExchangeHeader();
+  // One row per exchange of the tick, in the order the tick made them: the
+  // two balls' indices, the unit line of centres from a to b, and the two
+  // velocities along it before and after. False once a write has failed.
+  bool writeExchanges(std::uint64_t tick, const std::vector<Exchange>& exchanges);
   // Writes out what is buffered and flushes; false if any write failed.
   bool finish();
 

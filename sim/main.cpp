@@ -4,6 +4,7 @@
 #include <cinttypes>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "sim/binary_output.h"
 #include "sim/csv_writer.h"
@@ -49,7 +50,7 @@ int main(int argc, char** argv) {
   if (options.version) return print("balls-sim " BALLS_VERSION "\n");
 
   World world;
-  world.populate();
+  world.populate(options.scene);
   // Only for a person at a terminal, and not between CSV rows on the same
   // screen. It is blanked before anything else is written.
   Progress progress(stderr, options.ticks,
@@ -66,6 +67,25 @@ int main(int argc, char** argv) {
   }
 
   CsvWriter csv(stdout);
+  if (options.collisions) {
+    // Room for every pair at once, so that no tick allocates.
+    std::vector<Exchange> exchanges;
+    const std::size_t count = world.balls.size();
+    exchanges.reserve(count * (count - 1) / 2);
+    world.exchanges = &exchanges;
+    csv.writeExchangeHeader();
+    bool written = true;
+    for (std::uint64_t tick = 1; written && tick <= options.ticks; ++tick) {
+      exchanges.clear();
+      world.advance();
+      if (tick % options.every == 0 || tick == options.ticks)
+        written = csv.writeExchanges(tick, exchanges);
+      progress.update(tick);
+    }
+    progress.clear();
+    return csv.finish() ? 0 : cannotWrite();
+  }
+
   csv.writeHeader();
   bool written = csv.writeBalls(0, world);
   for (std::uint64_t tick = 1; written && tick <= options.ticks; ++tick) {

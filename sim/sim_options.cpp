@@ -4,8 +4,12 @@
 #include <cstring>
 #include <limits>
 
+#include "world/scene_text.h"
+
 // The synopsis, once: alone, and as the first line of the help.
-#define BALLS_SIM_USAGE "usage: balls-sim [--ticks N] [--every K] [--hash] [--help] [--version]"
+#define BALLS_SIM_USAGE                                                                        \
+  "usage: balls-sim [--scene SCENE] [--ticks N] [--every K] [--hash | --collisions] [--help] " \
+  "[--version]"
 
 const char kSimUsage[] = BALLS_SIM_USAGE;
 
@@ -14,16 +18,31 @@ const char kSimHelp[] = BALLS_SIM_USAGE
     "\n"
     "Runs the ball world from its starting scene, with no display, and prints it.\n"
     "\n"
-    "  --ticks N  ticks to run (default 1000)\n"
-    "  --every K  print the balls every K ticks, K >= 1 (default N)\n"
-    "  --hash     print only the 64-bit FNV-1a hash of the state after N ticks,\n"
-    "             as 16 hex digits\n"
-    "  --help     print this help\n"
-    "  --version  print the version\n"
+    "  --scene SCENE  start from another scene (default: the demo's own), written\n"
+    "                 as key=value pairs joined by '&', in any order:\n"
+    "                   sheet=0...7        side of the sheet of small balls (5)\n"
+    "                   grid=0...3         side of the grid of medium balls (3)\n"
+    "                   radius=1...5       the large ball's radius (4)\n"
+    "                   velocity=X,Y,Z     the large ball's velocity, each -5...5 (1,1,1)\n"
+    "                   restitution=0...1  of the ball-ball exchanges (1)\n"
+    "                   mass=volume|equal  radius cubed, or 1 for every ball (volume)\n"
+    "                 for example --scene 'sheet=6&restitution=0.5'\n"
+    "  --ticks N      ticks to run (default 1000)\n"
+    "  --every K      print every K ticks, K >= 1 (default N; with --collisions, 1)\n"
+    "  --hash         print only the 64-bit FNV-1a hash of the state after N ticks,\n"
+    "                 as 16 hex digits\n"
+    "  --collisions   print the exchanges between balls instead of the balls\n"
+    "  --help         print this help\n"
+    "  --version      print the version\n"
     "\n"
-    "Without --hash the output is CSV with the header\n"
+    "Without --hash or --collisions the output is CSV with the header\n"
     "  tick,index,radius,color,x,y,z,vx,vy,vz\n"
     "and one row per ball for tick 0, for every multiple of K, and for tick N.\n"
+    "With --collisions it is CSV with the header\n"
+    "  tick,a,b,nx,ny,nz,va,vb,va_after,vb_after\n"
+    "and one row per exchange in the ticks printed: the two balls' indices, the\n"
+    "unit line of centres from a to b, and the velocities of a and b along it\n"
+    "before and after.\n"
     "\n"
     "When stderr is a terminal, a long run shows its progress there.\n";
 
@@ -94,9 +113,14 @@ bool parseSimOptions(int argc, const char* const* argv, SimOptions& options, std
       options.hash = true;
       continue;
     }
+    if (std::strcmp(argument, "--collisions") == 0) {
+      options.collisions = true;
+      continue;
+    }
     const bool isTicks = std::strcmp(argument, "--ticks") == 0;
     const bool isEvery = std::strcmp(argument, "--every") == 0;
-    if (!isTicks && !isEvery) {
+    const bool isScene = std::strcmp(argument, "--scene") == 0;
+    if (!isTicks && !isEvery && !isScene) {
       error = "unknown argument " + quoted(argument);
       return false;
     }
@@ -105,7 +129,13 @@ bool parseSimOptions(int argc, const char* const* argv, SimOptions& options, std
       return false;
     }
     const char* value = argv[++i];
-    if (isTicks) {
+    if (isScene) {
+      std::string why;
+      if (!parseScene(value, options.scene, why)) {
+        error = "--scene: " + why;
+        return false;
+      }
+    } else if (isTicks) {
       if (!parseCount(argument, value, options.ticks, error)) return false;
     } else {
       if (!parseCount(argument, value, options.every, error)) return false;
@@ -116,6 +146,11 @@ bool parseSimOptions(int argc, const char* const* argv, SimOptions& options, std
       everyGiven = true;
     }
   }
-  if (!everyGiven) options.every = options.ticks;
+  if (options.hash && options.collisions) {
+    error = "--hash and --collisions print different things: choose one";
+    return false;
+  }
+  // Every exchange, unless asked for fewer; the balls only at the end.
+  if (!everyGiven) options.every = options.collisions ? 1 : options.ticks;
   return true;
 }

@@ -4,11 +4,15 @@
 #include <cstdint>
 #include <string>
 
+#include "world/scene.h"
+
 // What the balls-sim command line asks for.
 struct SimOptions {
   std::uint64_t ticks = 1000;  // ticks to run
-  std::uint64_t every = 0;     // print the balls every this many ticks; 0 means only at the end
+  std::uint64_t every = 0;     // print every this many ticks; 0 until read
+  Scene scene;                 // the starting scene (--scene)
   bool hash = false;           // print the state's hash instead of CSV
+  bool collisions = false;     // print the exchanges instead of the balls
   bool help = false;           // print the help and run nothing
   bool version = false;        // print the version and run nothing
 };

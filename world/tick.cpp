@@ -5,8 +5,6 @@
 
 namespace {
 
-constexpr std::int32_t kHalfBox = 50;  // the cube spans -50 ... 50 on each axis
-
 // Clamps one coordinate into -limit ... limit, the far wall tested first;
 // true when it had to. A coordinate exactly on a limit is left alone.
 bool clampAxis(double& coordinate, double limit) {
@@ -37,12 +35,16 @@ std::size_t nextOverlap(const std::vector<Ball>& balls, const Ball& a, std::size
   return from;
 }
 
-// Settles an overlapping pair: pushes a and b apart along their line of
-// centres and exchanges their velocity parts along it.
+// Settles an overlapping pair, a at index first and b at second: pushes
+// them apart along their line of centres and exchanges their velocity parts
+// along it, keeping the share `restitution` of their relative speed there.
+// Where log is set, the exchange is appended to it.
 //
 // Cold, and kept out of line: few pairs overlap (about one tick in 16
 // has any), so the scan's common path runs straight through.
-[[gnu::cold]] [[gnu::noinline]] void settle(Ball& a, Ball& b) {
+[[gnu::cold]] [[gnu::noinline]] void settle(Ball& a, Ball& b, double restitution,
+                                            std::vector<Exchange>* log, std::size_t first,
+                                            std::size_t second) {
   const Vector3 d = b.position - a.position;  // from a's centre to b's
   const auto reach = static_cast<double>(a.radius + b.radius);
   const double squaredDistance = d.squaredLength();
@@ -64,13 +66,22 @@ std::size_t nextOverlap(const std::vector<Ball>& balls, const Ball& a, std::size
   a.position -= n * half;
   b.position += n * half;
 
-  // Elastic exchange of the velocity parts along n; the parts across n stay.
-  // Both speeds are read before either velocity changes.
+  // The exchange of the velocity parts along n; the parts across n stay.
+  // Both speeds are read before either velocity changes. Momentum along n
+  // is kept whatever the restitution e, and the relative speed along n
+  // becomes e times what it was. With e = 1 (elastic), e * mass is the mass
+  // and 1 + e is 2, exactly: the same bits as the elastic formula
+  // ((ma - mb) va + 2 mb vb) / (ma + mb).
   const double va = dot(a.velocity, n);
   const double vb = dot(b.velocity, n);
   const double totalMass = a.mass + b.mass;
-  a.velocity += n * (((a.mass - b.mass) * va + 2 * b.mass * vb) / totalMass - va);
-  b.velocity += n * (((b.mass - a.mass) * vb + 2 * a.mass * va) / totalMass - vb);
+  const double vaAfter =
+      ((a.mass - restitution * b.mass) * va + (1 + restitution) * b.mass * vb) / totalMass;
+  const double vbAfter =
+      ((b.mass - restitution * a.mass) * vb + (1 + restitution) * a.mass * va) / totalMass;
+  a.velocity += n * (vaAfter - va);
+  b.velocity += n * (vbAfter - vb);
+  if (log != nullptr) log->push_back({first, second, n, va, vb, vaAfter, vbAfter});
 }
 
 }  // namespace
@@ -106,7 +117,7 @@ void World::resolveCollisions(std::size_t index, Ball& a) {
       j = nextOverlap(balls, a, j);
       if (j == balls.size()) return;
     }
-    settle(a, balls[j]);
+    settle(a, balls[j], restitution, exchanges, index, j);
   }
 }
 

@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "world/ball.h"
+#include "world/exchange.h"
+#include "world/scene.h"
 
 // The whole state of the running demo: the view and every ball.
 //
@@ -14,8 +16,10 @@
 // program) or web/world_render_webgl.cpp (WebGL, for the page).
 class World {
  public:
-  // Appends the 53 starting balls; called once, at start-up.
-  void populate();
+  // Appends the starting balls of a scene (by default the demo's 53) and
+  // takes its restitution; called once, at start-up. Pastel colours come
+  // from the generator as it stands (world/random.h).
+  void populate(const Scene& scene = Scene{});
 
   // Turns the view by a mouse drag: dx and dy are previous minus new pointer
   // position, in pixels; one degree per pixel.
@@ -42,9 +46,20 @@ class World {
   // Renderer: one frame into the back buffer; the caller swaps.
   void draw() const;
 
+  // The cube spans -kHalfBox ... kHalfBox on each axis, in world units.
+  static constexpr std::int32_t kHalfBox = 50;
+
   std::int32_t viewWidth = 0;  // pixels, stored by reshape
   std::int32_t viewHeight = 0;
   float angleX = 30.0f;  // view rotation about x, degrees
   float angleY = 70.0f;  // view rotation about y, degrees
   std::vector<Ball> balls;
+
+  // Of every ball-ball exchange: 1 keeps the energy (the demo's scene), 0
+  // leaves an overlapping pair moving together along its line of centres.
+  double restitution = 1.0;
+  // For study only: when set, every exchange of a tick is appended here.
+  // The caller clears it between ticks and reserves room for every pair,
+  // balls.size() * (balls.size() - 1) / 2, so that no tick allocates.
+  std::vector<Exchange>* exchanges = nullptr;
 };

@@ -7,10 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "sim/sim_options.h"
 #include "tests/support/csv_text.h"
 #include "tests/support/golden_hash.h"
 #include "tests/support/run_program.h"
 #include "world/random.h"
+#include "world/scene_text.h"
 #include "world/world.h"
 #include "world/world_hash.h"
 
@@ -44,8 +46,7 @@ TEST_P(BadArguments, ExitWithStatus2AndOneLineNamingThem) {
   EXPECT_LT(result.err.size(), 250u) << "an echoed argument is cut short";
   EXPECT_EQ(result.err.back(), '\n');
   EXPECT_NE(result.err.find(c.named), std::string::npos) << result.err;
-  EXPECT_NE(result.err.find("usage: balls-sim [--ticks N] [--every K] [--hash]"), std::string::npos)
-      << result.err;
+  EXPECT_NE(result.err.find(kSimUsage), std::string::npos) << result.err;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -66,6 +67,13 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"OutOfRange", {"--ticks", "18446744073709551616"}, "'18446744073709551616'"},
         BadCase{"EveryZero", {"--every", "0"}, "--every must be at least 1, not '0'"},
         BadCase{"BadAfterGood", {"--ticks", "5", "--hash", "--every", "x"}, "'x'"},
+        BadCase{"MissingScene", {"--scene"}, "--scene needs a value"},
+        BadCase{"SceneUnknownKey", {"--scene", "speed=2"}, "--scene: unknown key 'speed'"},
+        BadCase{"SceneOutOfRange",
+                {"--scene", "sheet=6&restitution=2", "--collisions"},
+                "--scene: restitution must be a number from 0 to 1, not '2'"},
+        BadCase{"SceneMalformed", {"--hash", "--scene", "velocity=1,1"}, "velocity must be three"},
+        BadCase{"HashAndCollisions", {"--hash", "--collisions"}, "choose one"},
         // Control bytes are shown escaped, so the message stays one line.
         BadCase{"Newline", {"--ticks", "1\n2"}, "'1\\x0a2'"},
         BadCase{"HighBytes",
@@ -95,7 +103,9 @@ TEST(BallsSim, HelpGoesToStdoutWithStatus0) {
   for (const auto& args : {std::vector<std::string>{"--help"}, {"--ticks", "5", "--help"}}) {
     const ProgramResult result = runSim(args);
     EXPECT_EQ(result.status, 0);
-    EXPECT_EQ(result.out.rfind("usage: balls-sim [--ticks N] [--every K] [--hash]", 0), 0u);
+    EXPECT_EQ(result.out.rfind(kSimUsage, 0), 0u);
+    EXPECT_NE(result.out.find("--scene SCENE"), std::string::npos);
+    EXPECT_NE(result.out.find("--collisions"), std::string::npos);
     EXPECT_EQ(result.err, "");
   }
 }
@@ -194,6 +204,86 @@ TEST(BallsSim, HashAfter100000TicksIsTheGoldenValue) {
   EXPECT_EQ(result.out, std::string(kGoldenHash) + "\n")
       << notTheGoldenHash(result.out.substr(0, 16));
   EXPECT_EQ(result.err, "");
+}
+
+TEST(BallsSim, SceneHashIsThatScenesStateAfterTheTicks) {
+  const char* text = "sheet=6&restitution=0.5&velocity=2,-1,0.5";
+  Scene scene;
+  std::string error;
+  ASSERT_TRUE(parseScene(text, scene, error)) << error;
+  randomState = 1;
+  World world;
+  world.populate(scene);
+  for (int tick = 0; tick < 500; ++tick) world.advance();
+  const ProgramResult result = runSim({"--scene", text, "--ticks", "500", "--hash"});
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(result.out, hex16(hashWorld(world)) + "\n");
+}
+
+// One row per exchange, for every tick unless --every says otherwise, each
+// number the exact double the tick used.
+struct CollisionsCase {
+  const char* name;
+  std::vector<std::string> args;
+  std::uint64_t ticks, every;
+};
+
+void PrintTo(const CollisionsCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class CollisionRows : public ::testing::TestWithParam<CollisionsCase> {};
+
+TEST_P(CollisionRows, ListEveryExchangeOfTheTicksPrintedExactly) {
+  const CollisionsCase& c = GetParam();
+  const ProgramResult result = runSim(c.args);
+  ASSERT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(result.err, "");
+  const std::vector<std::string> lines = split(result.out, '\n');
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines[0], "tick,a,b,nx,ny,nz,va,vb,va_after,vb_after");
+
+  randomState = 1;
+  World world;
+  world.populate();
+  std::vector<Exchange> log;
+  log.reserve(world.balls.size() * (world.balls.size() - 1) / 2);
+  world.exchanges = &log;
+  std::size_t line = 1;
+  for (std::uint64_t tick = 1; tick <= c.ticks; ++tick) {
+    log.clear();
+    world.advance();
+    if (tick % c.every != 0 && tick != c.ticks) continue;
+    for (const Exchange& e : log) {
+      ASSERT_LT(line, lines.size()) << "tick " << tick << " has more exchanges";
+      const std::vector<std::string> f = split(lines[line++], ',');
+      ASSERT_EQ(f.size(), 10u);
+      EXPECT_EQ(f[0], std::to_string(tick));
+      EXPECT_EQ(f[1], std::to_string(e.first));
+      EXPECT_EQ(f[2], std::to_string(e.second));
+      const double expected[] = {e.normal.x,     e.normal.y,   e.normal.z,   e.firstBefore,
+                                 e.secondBefore, e.firstAfter, e.secondAfter};
+      for (int k = 0; k < 7; ++k) EXPECT_TRUE(sameBits(readDouble(f[3 + k]), expected[k]));
+    }
+  }
+  EXPECT_EQ(line, lines.size()) << "no rows beyond the exchanges";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CommandLines, CollisionRows,
+    ::testing::Values(
+        CollisionsCase{"EveryTick", {"--collisions", "--ticks", "400"}, 400, 1},
+        CollisionsCase{"EveryFifth", {"--ticks", "400", "--every", "5", "--collisions"}, 400, 5}),
+    [](const auto& info) { return info.param.name; });
+
+// The first contact of the starting scene, as the guide works it through.
+TEST(BallsSim, CollisionsAtTick34AreBall0WithBall1AndBall1WithBall10) {
+  const ProgramResult result = runSim({"--collisions", "--ticks", "34", "--every", "34"});
+  ASSERT_EQ(result.status, 0) << result.err;
+  const std::vector<std::string> lines = split(result.out, '\n');
+  ASSERT_EQ(lines.size(), 3u) << result.out;
+  EXPECT_EQ(lines[1].rfind("34,0,1,", 0), 0u) << lines[1];
+  EXPECT_EQ(lines[2].rfind("34,1,10,", 0), 0u) << lines[2];
 }
 
 // A full disk is an error, not a silent success, and it ends the run at the

@@ -61,6 +61,29 @@ INSTANTIATE_TEST_SUITE_P(
         AcceptedCase{"VersionStopsReading", {"--version", "--bogus"}, 1000, 0, false, false, true}),
     [](const auto& info) { return info.param.name; });
 
+TEST(SceneOption, IsReadAndTheLastOneGiven) {
+  SimOptions options;
+  std::string error;
+  ASSERT_TRUE(parse({"--scene", "sheet=1", "--scene", "grid=2&mass=equal"}, options, error))
+      << error;
+  EXPECT_EQ(options.scene.sheet, Scene{}.sheet) << "a later --scene starts from the default";
+  EXPECT_EQ(options.scene.grid, 2);
+  EXPECT_EQ(options.scene.mass, Scene::Mass::equal);
+}
+
+// The exchanges of every tick, unless --every asks for fewer.
+TEST(CollisionsOption, PrintsEveryTickUnlessToldOtherwise) {
+  for (const auto& [args, every] :
+       {std::pair<std::vector<const char*>, std::uint64_t>{{"--collisions", "--ticks", "50"}, 1},
+        {{"--collisions", "--ticks", "50", "--every", "10"}, 10},
+        {{"--ticks", "50"}, 50}}) {
+    SimOptions options;
+    std::string error;
+    ASSERT_TRUE(parse(args, options, error)) << error;
+    EXPECT_EQ(options.every, every);
+  }
+}
+
 TEST(RejectedOptions, MessageNamesTheArgumentOnOneLine) {
   SimOptions options;
   std::string error;

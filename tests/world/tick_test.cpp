@@ -101,6 +101,121 @@ INSTANTIATE_TEST_SUITE_P(
                       HeadOnCase{"Separating", {-1, 0, 0}, {1, 0, 0}, {1, 0, 0}, {-1, 0, 0}}),
     [](const auto& info) { return info.param.name; });
 
+// Head on along x, A (mass 8) at 1 a tick onto B (mass 8) at rest: the
+// share e of the relative speed is kept, and all of the momentum.
+struct RestitutionCase {
+  const char* name;
+  double restitution;
+  double afterA, afterB;  // exact: every step is a sum of halves
+};
+
+void PrintTo(const RestitutionCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class Restitution : public ::testing::TestWithParam<RestitutionCase> {};
+
+TEST_P(Restitution, KeepsItsShareOfTheRelativeSpeedAndAllTheMomentum) {
+  const RestitutionCase& c = GetParam();
+  World world = worldOf({moving(2, {0, 0, 0}, {1, 0, 0}), still(2, {3.5, 0, 0})});
+  world.restitution = c.restitution;
+  world.resolveCollisions(0, world.balls[0]);
+  expectVector(world.balls[0].velocity, {c.afterA, 0, 0}, "A velocity");
+  expectVector(world.balls[1].velocity, {c.afterB, 0, 0}, "B velocity");
+  EXPECT_EQ(world.balls[1].velocity.x - world.balls[0].velocity.x, c.restitution);
+  EXPECT_EQ(world.balls[0].velocity.x + world.balls[1].velocity.x, 1.0) << "momentum / 8";
+}
+
+INSTANTIATE_TEST_SUITE_P(HeadOn, Restitution,
+                         ::testing::Values(RestitutionCase{"Elastic", 1.0, 0.0, 1.0},
+                                           RestitutionCase{"Half", 0.5, 0.25, 0.75},
+                                           RestitutionCase{"Inelastic", 0.0, 0.5, 0.5}),
+                         [](const auto& info) { return info.param.name; });
+
+// Both of unequal mass, obliquely: the speed along n after is the one the
+// restitution formula gives, and across n nothing changes.
+TEST(Restitution, LowersTheEnergyButKeepsTheMomentumOfAnObliqueUnequalPair) {
+  World world =
+      worldOf({moving(4, {0, 0, 0}, {1, 0.5, -0.25}), moving(1, {1.5, 2, 0}, {0, -1, 0})});
+  world.restitution = 0.25;
+  const double energy = kineticEnergy(world.balls);
+  const Vector3 momentum0 = momentum(world.balls);
+  world.resolveCollisions(0, world.balls[0]);
+  expectNear(momentum(world.balls), momentum0, "momentum");
+  EXPECT_LT(kineticEnergy(world.balls), energy);
+  const Vector3 n{0.6, 0.8, 0};
+  const double relativeBefore = dot(Vector3{0, -1, 0}, n) - dot(Vector3{1, 0.5, -0.25}, n);
+  const double relativeAfter = dot(world.balls[1].velocity, n) - dot(world.balls[0].velocity, n);
+  EXPECT_NEAR(relativeAfter, -0.25 * relativeBefore, kRounding);
+}
+
+// The record of a tick's exchanges: both pairs of the first contact, in the
+// order the scan settles them, with the speeds along n the exchange gave.
+TEST(Exchanges, AreRecordedWhenAskedAndMatchTheVelocities) {
+  World world = worldOf({moving(2, {-1, 0, 0}, {1, 0, 0}), still(2, {3.5, 0, 0})});
+  std::vector<Exchange> log;
+  log.reserve(1);
+  world.exchanges = &log;
+  world.advance();
+  ASSERT_EQ(log.size(), 1u);
+  EXPECT_EQ(log[0].first, 0u);
+  EXPECT_EQ(log[0].second, 1u);
+  expectVector(log[0].normal, {1, 0, 0}, "normal");
+  EXPECT_EQ(log[0].firstBefore, 1.0);
+  EXPECT_EQ(log[0].secondBefore, 0.0);
+  EXPECT_EQ(log[0].firstAfter, 0.0);
+  EXPECT_EQ(log[0].secondAfter, 1.0);
+}
+
+TEST(Exchanges, FirstContactOfTheStartingSceneStrikesTheGridTwice) {
+  randomState = 1;
+  World world;
+  world.populate();
+  std::vector<Exchange> log;
+  log.reserve(world.balls.size() * (world.balls.size() - 1) / 2);
+  world.exchanges = &log;
+  int tick = 0;
+  while (log.empty() && tick < 1000) {
+    ++tick;
+    world.advance();
+  }
+  // The large ball reaches the grid's corner ball, which then strikes the next.
+  EXPECT_EQ(tick, 34) << "the first exchange comes at tick 34 of the starting scene";
+  ASSERT_EQ(log.size(), 2u);
+  EXPECT_EQ(log[0].first, 0u);
+  EXPECT_EQ(log[0].second, 1u);
+  EXPECT_EQ(log[1].first, 1u);
+  EXPECT_EQ(log[1].second, 10u);
+}
+
+// Recording costs the tick no allocation once the room is reserved, and
+// changes none of its bits.
+TEST(Exchanges, RecordingAllocatesNothingAndChangesNoBit) {
+  randomState = 1;
+  World plain;
+  plain.populate();
+  randomState = 1;
+  World recorded;
+  recorded.populate();
+  std::vector<Exchange> log;
+  log.reserve(recorded.balls.size() * (recorded.balls.size() - 1) / 2);
+  recorded.exchanges = &log;
+  const std::size_t before = allocationCount();
+  std::size_t total = 0;
+  for (int tick = 0; tick < 5000; ++tick) {
+    log.clear();
+    recorded.advance();
+    total += log.size();
+  }
+  EXPECT_EQ(allocationCount(), before);
+  for (int tick = 0; tick < 5000; ++tick) plain.advance();
+  EXPECT_GT(total, 0u);
+  for (std::size_t i = 0; i < plain.balls.size(); ++i) {
+    expectVector(recorded.balls[i].position, plain.balls[i].position, "position");
+    expectVector(recorded.balls[i].velocity, plain.balls[i].velocity, "velocity");
+  }
+}
+
 TEST(Advance, LaterBallMovesFromItsPushedPositionByItsNewVelocity) {
   World world = worldOf({moving(2, {-1, 0, 0}, {1, 0, 0}), still(2, {3.5, 0, 0})});
   world.advance();

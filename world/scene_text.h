@@ -1,0 +1,20 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "world/scene.h"
+
+// Reads a scene written as key=value pairs joined by '&', in any order, for
+// example "sheet=6&restitution=0.5"; a key left out keeps its default, and
+// "" is the default scene. The keys:
+//
+//   sheet=0...7  grid=0...3  radius=1...5  velocity=X,Y,Z (each -5...5)
+//   restitution=0...1  mass=volume|equal
+//
+// Whole numbers are plain digits; other numbers may have a sign and a
+// fraction ("-0.25"), and read as the nearest double, on every machine.
+// On a bad text returns false, with one line in error that names the key
+// and its range, and leaves scene as it was. A scene whose balls would
+// start overlapping or outside the box is refused too.
+bool parseScene(std::string_view text, Scene& scene, std::string& error);
