@@ -138,10 +138,15 @@ int main(int argc, char** argv) {
   Vector3 centreBefore = centreOfMass(world.balls);
   Vector3 centreJump;
 
+  std::vector<Exchange> exchanges;
+  exchanges.reserve(n * (n - 1) / 2);
+  world.exchanges = &exchanges;
+  long exchangeCount = 0, mostExchanges = 0, separating = 0, sharedTicks = 0;
   std::vector<Ball> before = world.balls, tickStart = world.balls;
   std::vector<bool> struck(n), walled(n);
   for (long tick = 1; tick <= ticks; ++tick) {
     tickStart = world.balls;
+    exchanges.clear();
     std::fill(struck.begin(), struck.end(), false);
     std::fill(walled.begin(), walled.end(), false);
     world.angleX += 0.01f;
@@ -219,6 +224,10 @@ int main(int argc, char** argv) {
     for (std::size_t i = 0; i < n; ++i) struckNow += struck[i] ? 1 : 0;
     if (struckNow > 0) ++ticksWithCollision;
     ballsStruck += struckNow;
+    exchangeCount += static_cast<long>(exchanges.size());
+    mostExchanges = std::max(mostExchanges, static_cast<long>(exchanges.size()));
+    for (const Exchange& e : exchanges) separating += e.firstBefore - e.secondBefore <= 0 ? 1 : 0;
+    if (struckNow != 2 * static_cast<long>(exchanges.size())) ++sharedTicks;
 
     // Pairs whose straight paths over the tick came closer than their reach
     // with neither of them struck or at a wall, and apart again by its end:
@@ -336,6 +345,10 @@ int main(int argc, char** argv) {
   say("share of ticks with a collision", fixed(100.0 * ticksWithCollision / ticks, 1) + " %");
   say("one tick in", fixed(static_cast<double>(ticks) / ticksWithCollision, 1));
   say("balls struck", count(ballsStruck));
+  say("exchanges", count(exchangeCount));
+  say("most exchanges in one tick", std::to_string(mostExchanges));
+  say("exchanges of pairs already separating", count(separating));
+  say("ticks where a ball took part in two exchanges", count(sharedTicks));
   say("velocity components a wall negated", count(walls));
   say("of them on balls struck in the same tick", count(wallsOnStruck));
   say("a tick", fixed(static_cast<double>(walls) / ticks, 2));
