@@ -67,7 +67,20 @@ Vector3 centreOfMass(const std::vector<Ball>& balls) {
 }
 
 // After `ticks` ticks, every velocity negated, then as many ticks again:
-// whether every ball is back where it started, with its velocity negated.
+// how far ball 0 ends from where it started.
+double missedBy(int ticks) {
+  World world;
+  world.populate();
+  const Vector3 start = world.balls[0].position;
+  for (int t = 0; t < ticks; ++t) world.advance();
+  for (Ball& ball : world.balls) ball.velocity = ball.velocity * -1.0;
+  for (int t = 0; t < ticks; ++t) world.advance();
+  const Vector3 off = world.balls[0].position - start;
+  return std::sqrt(dot(off, off));
+}
+
+// The same: whether every ball is back where it started, with its velocity
+// negated.
 bool comesBack(int ticks) {
   World world;
   world.populate();
@@ -136,7 +149,8 @@ int main(int argc, char** argv) {
   for (const Ball& ball : world.balls) ++ballsOfSize[ball.radius];
   const long equipartitionFrom = ticks / 5;  // 20 000 of 100 000
   Vector3 centreBefore = centreOfMass(world.balls);
-  Vector3 centreJump;
+  Vector3 centreJump, centreSum;
+  double pairShift = 0;
 
   std::vector<Exchange> exchanges;
   exchanges.reserve(n * (n - 1) / 2);
@@ -200,6 +214,11 @@ int main(int argc, char** argv) {
       if (changed && firstDetection == 0) {
         firstDetection = tick;
         overlapAtFirstDetection = scanOverlap;
+        // The push-apart moves each ball of the pair by half the overlap,
+        // so the pair's own centre of mass by that times (mB - mA) / M.
+        const Exchange& e = exchanges.front();
+        const double ma = before[e.first].mass, mb = before[e.second].mass;
+        pairShift = std::fabs(scanOverlap / 2 * (mb - ma) / (ma + mb));
       }
 
       const Ball unbounced = ball;
@@ -285,6 +304,7 @@ int main(int argc, char** argv) {
         energyBySize[ball.radius] += 0.5 * ball.mass * dot(ball.velocity, ball.velocity);
     }
     const Vector3 centre = centreOfMass(world.balls);
+    if (tick >= equipartitionFrom) centreSum += centre;
     if (tick == firstDetection) {
       const MotionTotals start = MotionTotals::of(tickStart);
       centreJump = centre - plus(centreBefore, start.momentum * (1 / totalMass));
@@ -327,6 +347,7 @@ int main(int argc, char** argv) {
   say("deepest pass-through", fixed(deepestPass, 3));
   say("reversed after N ticks, comes back exactly for N", exact);
   say("and not for N", inexact);
+  say("ball 0 misses its start after 40 ticks and 40 back by", fixed(missedBy(40), 2));
   say("equipartition from tick", count(equipartitionFrom));
   say("mean kinetic energy of a large ball", fixed(energyBySize[4] / samples / ballsOfSize[4], 2));
   say("mean kinetic energy of a medium ball", fixed(energyBySize[2] / samples / ballsOfSize[2], 2));
@@ -337,7 +358,12 @@ int main(int argc, char** argv) {
                                          fixed(centreAtStart.y, 2) + ", " +
                                          fixed(centreAtStart.z, 2) + ")");
   say("its velocity at the start, each axis", fixed(64 / totalMass, 4));
-  say("its jump at the first collision", fixed(std::sqrt(dot(centreJump, centreJump)), 4));
+  say("the pair's centre of mass moved by the push-apart", fixed(pairShift, 3));
+  say("off its straight line at the end of that tick",
+      fixed(std::sqrt(dot(centreJump, centreJump)), 4));
+  const Vector3 centreMean = centreSum * (1 / samples);
+  say("its mean from there on", "(" + fixed(centreMean.x, 2) + ", " + fixed(centreMean.y, 2) +
+                                    ", " + fixed(centreMean.z, 2) + ")");
   say("centre of mass at the end", "(" + fixed(centreBefore.x, 2) + ", " +
                                        fixed(centreBefore.y, 2) + ", " + fixed(centreBefore.z, 2) +
                                        ")");
@@ -364,9 +390,30 @@ int main(int argc, char** argv) {
   say("by two steps", count(twoSteps));
   say("by more", count(moreSteps));
   say("energy at the end", fixed(end.kineticEnergy, 15));
-  say("steps from the start at the end", fixed((end.kineticEnergy - energyAtStart) / step, 0));
-  say("lowest, in steps", fixed(lowestDrift, 0));
-  say("highest, in steps", fixed(highestDrift, 0));
+  // In steps of a double near the start, as the guide words them.
+  const auto steps = [](double value) {
+    return fixed(std::fabs(value), 0) + (value < 0 ? " steps below" : " steps above");
+  };
+  say("steps from the start at the end", steps((end.kineticEnergy - energyAtStart) / step));
+  say("lowest and highest on the way",
+      "from " + steps(lowestDrift) + " to " + fixed(highestDrift, 0) + " above");
+  say("view angle x at the end", fixed(world.angleX, 2));
+  say("view angle y at the end", fixed(world.angleY, 2));
+  // The float additions of the view's turn, on and on, until one of them
+  // no longer changes the angle: then the view stops turning by itself.
+  const auto stopsAfter = [](float angle, float step) {
+    long added = 0;
+    while (angle + step != angle) {
+      angle += step;
+      ++added;
+    }
+    return added;
+  };
+  const long stopX = stopsAfter(World{}.angleX, 0.01f), stopY = stopsAfter(World{}.angleY, 0.03f);
+  say("angle y stops turning after ticks", count(stopY));
+  say("days at 25 ticks a second", fixed(stopY / 25.0 / 86400, 1));
+  say("angle x stops turning after ticks", count(stopX));
+  say("days at 25 ticks a second, for x", fixed(stopX / 25.0 / 86400, 1));
   say("momentum at the end", "(" + fixed(end.momentum.x, 2) + ", " + fixed(end.momentum.y, 2) +
                                  ", " + fixed(end.momentum.z, 2) + ")");
   return std::fflush(stdout) == 0 ? 0 : 1;
