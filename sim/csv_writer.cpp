@@ -49,8 +49,9 @@ void CsvWriter::writeExchangeHeader() {
   append(kHeader, sizeof kHeader - 1);
 }
 
-bool CsvWriter::writeExchanges(std::uint64_t tick, const std::vector<Exchange>& exchanges) {
-  for (const Exchange& exchange : exchanges) {
+bool CsvWriter::writeExchanges(std::uint64_t tick, const ExchangeLog& exchanges) {
+  for (std::size_t i = 0; i < exchanges.count; ++i) {
+    const Exchange& exchange = exchanges.entries[i];
     if (kCapacity - used_ < kLongestRow) drain();
     appendUnsigned(tick);
     for (std::uint64_t index : {exchange.first, exchange.second}) {

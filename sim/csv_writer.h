@@ -4,9 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 
-#include <vector>
-
-#include "world/exchange.h"
+#include "world/exchange_log.h"
 #include "world/world.h"
 
 // Writes the balls of a world as CSV rows, through a buffer of its own so
@@ -26,7 +24,7 @@ class CsvWriter {
   // One row per exchange of the tick, in the order the tick made them: the
   // two balls' indices, the unit line of centres from a to b, and the two
   // velocities along it before and after. False once a write has failed.
-  bool writeExchanges(std::uint64_t tick, const std::vector<Exchange>& exchanges);
+  bool writeExchanges(std::uint64_t tick, const ExchangeLog& exchanges);
   // Writes out what is buffered and flushes; false if any write failed.
   bool finish();
 

@@ -69,14 +69,13 @@ int main(int argc, char** argv) {
   CsvWriter csv(stdout);
   if (options.collisions) {
     // Room for every pair at once, so that no tick allocates.
-    std::vector<Exchange> exchanges;
-    const std::size_t count = world.balls.size();
-    exchanges.reserve(count * (count - 1) / 2);
+    ExchangeLog exchanges;
+    exchanges.reserveFor(world.balls.size());
     world.exchanges = &exchanges;
     csv.writeExchangeHeader();
     bool written = true;
     for (std::uint64_t tick = 1; written && tick <= options.ticks; ++tick) {
-      exchanges.clear();
+      exchanges.count = 0;
       world.advance();
       if (tick % options.every == 0 || tick == options.ticks)
         written = csv.writeExchanges(tick, exchanges);

@@ -35,16 +35,17 @@ std::size_t nextOverlap(const std::vector<Ball>& balls, const Ball& a, std::size
   return from;
 }
 
-// Settles an overlapping pair, a at index first and b at second: pushes
+// Settles an overlapping pair of the world's balls, a before b: pushes
 // them apart along their line of centres and exchanges their velocity parts
-// along it, keeping the share `restitution` of their relative speed there.
-// Where log is set, the exchange is appended to it.
+// along it, keeping the world's restitution of their relative speed there.
+// Where the world asks, the exchange is recorded.
 //
 // Cold, and kept out of line: few pairs overlap (about one tick in 16
-// has any), so the scan's common path runs straight through.
-[[gnu::cold]] [[gnu::noinline]] void settle(Ball& a, Ball& b, double restitution,
-                                            std::vector<Exchange>* log, std::size_t first,
-                                            std::size_t second) {
+// has any), so the scan's common path runs straight through. It takes the
+// world rather than what it reads of it, so that the scan keeps no more in
+// its registers than before.
+[[gnu::cold]] [[gnu::noinline]] void settle(const World& world, Ball& a, Ball& b) {
+  const double restitution = world.restitution;
   const Vector3 d = b.position - a.position;  // from a's centre to b's
   const auto reach = static_cast<double>(a.radius + b.radius);
   const double squaredDistance = d.squaredLength();
@@ -81,7 +82,12 @@ std::size_t nextOverlap(const std::vector<Ball>& balls, const Ball& a, std::size
       ((b.mass - restitution * a.mass) * vb + (1 + restitution) * a.mass * va) / totalMass;
   a.velocity += n * (vaAfter - va);
   b.velocity += n * (vbAfter - vb);
-  if (log != nullptr) log->push_back({first, second, n, va, vb, vaAfter, vbAfter});
+  ExchangeLog* log = world.exchanges;
+  if (log != nullptr && log->count < log->entries.size()) {
+    const Ball* list = world.balls.data();
+    log->entries[log->count++] = {
+        std::size_t(&a - list), std::size_t(&b - list), n, va, vb, vaAfter, vbAfter};
+  }
 }
 
 }  // namespace
@@ -117,7 +123,7 @@ void World::resolveCollisions(std::size_t index, Ball& a) {
       j = nextOverlap(balls, a, j);
       if (j == balls.size()) return;
     }
-    settle(a, balls[j], restitution, exchanges, index, j);
+    settle(*this, a, balls[j]);
   }
 }
 

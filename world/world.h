@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "world/ball.h"
-#include "world/exchange.h"
+#include "world/exchange_log.h"
 #include "world/scene.h"
 
 // The whole state of the running demo: the view and every ball.
@@ -58,8 +58,8 @@ class World {
   // Of every ball-ball exchange: 1 keeps the energy (the demo's scene), 0
   // leaves an overlapping pair moving together along its line of centres.
   double restitution = 1.0;
-  // For study only: when set, every exchange of a tick is appended here.
-  // The caller clears it between ticks and reserves room for every pair,
-  // balls.size() * (balls.size() - 1) / 2, so that no tick allocates.
-  std::vector<Exchange>* exchanges = nullptr;
+  // For study only: when set, every exchange of a tick is recorded here, in
+  // the order the scan settles them. The caller sets its count to 0 before
+  // each tick and reserves its room for the balls once.
+  ExchangeLog* exchanges = nullptr;
 };

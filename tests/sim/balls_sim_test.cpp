@@ -246,15 +246,16 @@ TEST_P(CollisionRows, ListEveryExchangeOfTheTicksPrintedExactly) {
   randomState = 1;
   World world;
   world.populate();
-  std::vector<Exchange> log;
-  log.reserve(world.balls.size() * (world.balls.size() - 1) / 2);
+  ExchangeLog log;
+  log.reserveFor(world.balls.size());
   world.exchanges = &log;
   std::size_t line = 1;
   for (std::uint64_t tick = 1; tick <= c.ticks; ++tick) {
-    log.clear();
+    log.count = 0;
     world.advance();
     if (tick % c.every != 0 && tick != c.ticks) continue;
-    for (const Exchange& e : log) {
+    for (std::size_t k = 0; k < log.count; ++k) {
+      const Exchange& e = log.entries[k];
       ASSERT_LT(line, lines.size()) << "tick " << tick << " has more exchanges";
       const std::vector<std::string> f = split(lines[line++], ',');
       ASSERT_EQ(f.size(), 10u);

@@ -59,8 +59,9 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"LargestGroups", "sheet=7&grid=3", with([](Scene& s) { s.sheet = 7; })},
         ReadCase{"SmallestRadius", "radius=1", with([](Scene& s) { s.radius = 1; })},
         ReadCase{"RadiusFive", "radius=5", with([](Scene& s) { s.radius = 5; })},
-        ReadCase{"SignedFractions", "velocity=-5,+0.25,5",
-                 with([](Scene& s) { s.velocity = {-5, 0.25, 5}; })},
+        ReadCase{"SignedFractions", "velocity=-5,+0.25,5", with([](Scene& s) {
+                   s.velocity = {-5, 0.25, 5};
+                 })},
         // The nearest double, as any correct reader gives it.
         ReadCase{"DecimalFraction", "restitution=0.1", with([](Scene& s) { s.restitution = 0.1; })},
         ReadCase{"InelasticEnds", "restitution=0", with([](Scene& s) { s.restitution = 0; })},

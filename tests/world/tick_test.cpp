@@ -153,39 +153,40 @@ TEST(Restitution, LowersTheEnergyButKeepsTheMomentumOfAnObliqueUnequalPair) {
 // order the scan settles them, with the speeds along n the exchange gave.
 TEST(Exchanges, AreRecordedWhenAskedAndMatchTheVelocities) {
   World world = worldOf({moving(2, {-1, 0, 0}, {1, 0, 0}), still(2, {3.5, 0, 0})});
-  std::vector<Exchange> log;
-  log.reserve(1);
+  ExchangeLog log;
+  log.reserveFor(world.balls.size());
   world.exchanges = &log;
   world.advance();
-  ASSERT_EQ(log.size(), 1u);
-  EXPECT_EQ(log[0].first, 0u);
-  EXPECT_EQ(log[0].second, 1u);
-  expectVector(log[0].normal, {1, 0, 0}, "normal");
-  EXPECT_EQ(log[0].firstBefore, 1.0);
-  EXPECT_EQ(log[0].secondBefore, 0.0);
-  EXPECT_EQ(log[0].firstAfter, 0.0);
-  EXPECT_EQ(log[0].secondAfter, 1.0);
+  ASSERT_EQ(log.count, 1u);
+  const Exchange& e = log.entries[0];
+  EXPECT_EQ(e.first, 0u);
+  EXPECT_EQ(e.second, 1u);
+  expectVector(e.normal, {1, 0, 0}, "normal");
+  EXPECT_EQ(e.firstBefore, 1.0);
+  EXPECT_EQ(e.secondBefore, 0.0);
+  EXPECT_EQ(e.firstAfter, 0.0);
+  EXPECT_EQ(e.secondAfter, 1.0);
 }
 
 TEST(Exchanges, FirstContactOfTheStartingSceneStrikesTheGridTwice) {
   randomState = 1;
   World world;
   world.populate();
-  std::vector<Exchange> log;
-  log.reserve(world.balls.size() * (world.balls.size() - 1) / 2);
+  ExchangeLog log;
+  log.reserveFor(world.balls.size());
   world.exchanges = &log;
   int tick = 0;
-  while (log.empty() && tick < 1000) {
+  while (log.count == 0 && tick < 1000) {
     ++tick;
     world.advance();
   }
   // The large ball reaches the grid's corner ball, which then strikes the next.
   EXPECT_EQ(tick, 34) << "the first exchange comes at tick 34 of the starting scene";
-  ASSERT_EQ(log.size(), 2u);
-  EXPECT_EQ(log[0].first, 0u);
-  EXPECT_EQ(log[0].second, 1u);
-  EXPECT_EQ(log[1].first, 1u);
-  EXPECT_EQ(log[1].second, 10u);
+  ASSERT_EQ(log.count, 2u);
+  EXPECT_EQ(log.entries[0].first, 0u);
+  EXPECT_EQ(log.entries[0].second, 1u);
+  EXPECT_EQ(log.entries[1].first, 1u);
+  EXPECT_EQ(log.entries[1].second, 10u);
 }
 
 // Recording costs the tick no allocation once the room is reserved, and
@@ -197,15 +198,15 @@ TEST(Exchanges, RecordingAllocatesNothingAndChangesNoBit) {
   randomState = 1;
   World recorded;
   recorded.populate();
-  std::vector<Exchange> log;
-  log.reserve(recorded.balls.size() * (recorded.balls.size() - 1) / 2);
+  ExchangeLog log;
+  log.reserveFor(recorded.balls.size());
   recorded.exchanges = &log;
   const std::size_t before = allocationCount();
   std::size_t total = 0;
   for (int tick = 0; tick < 5000; ++tick) {
-    log.clear();
+    log.count = 0;
     recorded.advance();
-    total += log.size();
+    total += log.count;
   }
   EXPECT_EQ(allocationCount(), before);
   for (int tick = 0; tick < 5000; ++tick) plain.advance();
