@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "world/exchange_log.h"
 #include "world/motion_totals.h"
 #include "world/world.h"
 #include "world/world_hash.h"
@@ -152,15 +153,15 @@ int main(int argc, char** argv) {
   Vector3 centreJump, centreSum;
   double pairShift = 0;
 
-  std::vector<Exchange> exchanges;
-  exchanges.reserve(n * (n - 1) / 2);
+  ExchangeLog exchanges;
+  exchanges.reserveFor(n);
   world.exchanges = &exchanges;
   long exchangeCount = 0, mostExchanges = 0, separating = 0, sharedTicks = 0;
   std::vector<Ball> before = world.balls, tickStart = world.balls;
   std::vector<bool> struck(n), walled(n);
   for (long tick = 1; tick <= ticks; ++tick) {
     tickStart = world.balls;
-    exchanges.clear();
+    exchanges.count = 0;
     std::fill(struck.begin(), struck.end(), false);
     std::fill(walled.begin(), walled.end(), false);
     world.angleX += 0.01f;
@@ -216,7 +217,7 @@ int main(int argc, char** argv) {
         overlapAtFirstDetection = scanOverlap;
         // The push-apart moves each ball of the pair by half the overlap,
         // so the pair's own centre of mass by that times (mB - mA) / M.
-        const Exchange& e = exchanges.front();
+        const Exchange& e = exchanges.entries.front();
         const double ma = before[e.first].mass, mb = before[e.second].mass;
         pairShift = std::fabs(scanOverlap / 2 * (mb - ma) / (ma + mb));
       }
@@ -243,10 +244,14 @@ int main(int argc, char** argv) {
     for (std::size_t i = 0; i < n; ++i) struckNow += struck[i] ? 1 : 0;
     if (struckNow > 0) ++ticksWithCollision;
     ballsStruck += struckNow;
-    exchangeCount += static_cast<long>(exchanges.size());
-    mostExchanges = std::max(mostExchanges, static_cast<long>(exchanges.size()));
-    for (const Exchange& e : exchanges) separating += e.firstBefore - e.secondBefore <= 0 ? 1 : 0;
-    if (struckNow != 2 * static_cast<long>(exchanges.size())) ++sharedTicks;
+    const auto made = static_cast<long>(exchanges.count);
+    exchangeCount += made;
+    mostExchanges = std::max(mostExchanges, made);
+    for (std::size_t k = 0; k < exchanges.count; ++k) {
+      const Exchange& e = exchanges.entries[k];
+      separating += e.firstBefore - e.secondBefore <= 0 ? 1 : 0;
+    }
+    if (struckNow != 2 * made) ++sharedTicks;
 
     // Pairs whose straight paths over the tick came closer than their reach
     // with neither of them struck or at a wall, and apart again by its end:
