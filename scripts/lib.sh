@@ -5,6 +5,8 @@
 BUILD_PACKAGES=(cmake ninja-build g++ freeglut3-dev libgl1-mesa-dev libglu1-mesa-dev libx11-dev)
 # What the tests need besides: the X server is Xvfb, with Mesa's drivers.
 TEST_PACKAGES=(libgtest-dev libbenchmark-dev libx11-dev libxtst-dev libgl1-mesa-dri xvfb valgrind)
+# And what scripts/plot draws the guide's figures with, for its test.
+TEST_PACKAGES+=(mawk gnuplot-nox pngquant)
 # What making and checking the Debian package needs besides.
 PACKAGE_PACKAGES=(dpkg-dev lintian desktop-file-utils appstream)
 # What the Windows build and its tests under Wine need besides (dpkg-dev

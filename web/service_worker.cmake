@@ -4,8 +4,14 @@
 # separated by commas), each with its SHA-256, and the build's version: the
 # first 16 hex digits of the SHA-256 of those lines. The same files give the
 # same bytes; any change to one gives a new version.
-#   cmake -DTEMPLATE=... -DSITE=... -DFILES=a,b,... -P service_worker.cmake
+# LISTED, if given, is a file of more such names, one a line (the guide's).
+#   cmake -DTEMPLATE=... -DSITE=... -DFILES=a,b,... [-DLISTED=...] -P service_worker.cmake
 string(REPLACE "," ";" names "${FILES}")
+if(LISTED)
+  file(STRINGS "${LISTED}" listed)
+  list(APPEND names ${listed})
+  list(REMOVE_DUPLICATES names)
+endif()
 set(lines "")
 set(entries "")
 foreach(name IN LISTS names)

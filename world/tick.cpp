@@ -40,7 +40,7 @@ std::size_t nextOverlap(const std::vector<Ball>& balls, const Ball& a, std::size
 // along it, keeping the world's restitution of their relative speed there.
 // Where the world asks, the exchange is recorded.
 //
-// Cold, and kept out of line: few pairs overlap (about one tick in twenty
+// Cold, and kept out of line: few pairs overlap (about one tick in 16
 // has any), so the scan's common path runs straight through. It takes the
 // world rather than what it reads of it, so that the scan keeps no more in
 // its registers than before.

@@ -279,6 +279,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 // The first contact of the starting scene, as the guide works it through.
 TEST(BallsSim, CollisionsAtTick34AreBall0WithBall1AndBall1WithBall10) {
+  SCOPED_TRACE(
+      "this test pins the first contact of the specified starting scene; if world/scene.h's "
+      "defaults changed it on purpose, change this test and the guide (docs/physics.md) with it");
   const ProgramResult result = runSim({"--collisions", "--ticks", "34", "--every", "34"});
   ASSERT_EQ(result.status, 0) << result.err;
   const std::vector<std::string> lines = split(result.out, '\n');

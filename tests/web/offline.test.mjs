@@ -236,9 +236,10 @@ test('a first visit downloads the page in at most 115 000 bytes, and nothing twi
   await assertRuns(page, 'first visit');
   await waitForOffline(page);
   await new Promise((resolve) => setTimeout(resolve, 500)); // anything late, as a favicon
-  const extra = ['/service_worker.js', '/manifest.webmanifest', '/balls-192.png'];
+  // And the guide with its figures, kept for offline.
+  const extra = (name) => ['/service_worker.js', '/manifest.webmanifest', '/balls-192.png'].includes(name) || name.startsWith('/guide/');
   const sum = (list) => list.reduce((total, [, bytes]) => total + bytes, 0);
-  const own = sum(server.served.filter(([name]) => !extra.includes(name)));
+  const own = sum(server.served.filter(([name]) => !extra(name)));
   console.log(`first visit: the page ${own} bytes, all ${sum(server.served)}: ` +
     server.served.map(([name, bytes]) => `${name} ${bytes}`).join(', '));
   const names = server.served.map(([name]) => name);

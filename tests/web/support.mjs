@@ -31,7 +31,7 @@ export const nativeHash = (ticks) =>
   execFileSync(process.env.BALLS_SIM, ['--ticks', String(ticks), '--hash'], { encoding: 'utf8' }).trim();
 if (engine !== 'chromium' && engine !== 'firefox') throw new Error(`BALLS_BROWSER: no browser "${engine}"`);
 
-const modules = path.resolve(process.env.BALLS_NODE_MODULES || here);
+export const modules = path.resolve(process.env.BALLS_NODE_MODULES || here);
 const puppeteer = createRequire(path.join(modules, 'node_modules', 'index.js'))('puppeteer-core');
 
 if (process.env.BALLS_DISPLAY_FILE) {
@@ -89,9 +89,10 @@ const onPath = (name) => execFileSync('sh', ['-c', `command -v ${name}`], { enco
 
 // The browser, headless, with WebGL on its software renderer: SwiftShader
 // in Chromium, Mesa's llvmpipe through the X display in Firefox. None of
-// their calls home. `webgl: false` turns WebGL off, and `reducedMotion`
-// makes the page's system ask for reduced motion.
-export async function launchBrowser({ webgl = true, reducedMotion = false } = {}) {
+// their calls home. `webgl: false` turns WebGL off, `reducedMotion` makes
+// the page's system ask for reduced motion, and `colorScheme` ("light" or
+// "dark") sets the one it prefers.
+export async function launchBrowser({ webgl = true, reducedMotion = false, colorScheme } = {}) {
   if (engine === 'firefox') {
     return puppeteer.launch({
       browser: 'firefox',
@@ -104,6 +105,7 @@ export async function launchBrowser({ webgl = true, reducedMotion = false } = {}
         // test's window.
         'ui.useOverlayScrollbars': 1,
         ...(reducedMotion ? { 'ui.prefersReducedMotion': 1 } : {}),
+        ...(colorScheme ? { 'layout.css.prefers-color-scheme.content-override': colorScheme === 'dark' ? 0 : 1 } : {}),
       },
     });
   }
@@ -119,6 +121,7 @@ export async function launchBrowser({ webgl = true, reducedMotion = false } = {}
   ];
   if (!webgl) args.push('--disable-webgl', '--disable-3d-apis');
   if (reducedMotion) args.push('--force-prefers-reduced-motion');
+  if (colorScheme) args.push(`--blink-settings=preferredColorScheme=${colorScheme === 'dark' ? 0 : 1}`);
   // Root can't run Chromium's sandbox, so only root goes without.
   if (process.getuid?.() === 0) args.push('--no-sandbox');
   return puppeteer.launch({ executablePath: process.env.CHROMIUM || onPath('chromium'), headless: true, args });

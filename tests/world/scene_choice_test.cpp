@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cmath>
 #include <string>
 
@@ -29,6 +30,11 @@ struct GroupsCase {
   std::size_t large, medium, small;  // how many of radius 4 (or the large one's), 2 and 1
 };
 
+// Tests are listed by the scene's text rather than its bytes.
+void PrintTo(const GroupsCase& c, std::ostream* out) {
+  *out << (*c.text ? c.text : "(the default)");
+}
+
 class Groups : public ::testing::TestWithParam<GroupsCase> {};
 
 TEST_P(Groups, HaveTheirSidesCubedAndSquaredInListOrder) {
@@ -43,12 +49,18 @@ TEST_P(Groups, HaveTheirSidesCubedAndSquaredInListOrder) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sides, Groups,
-                         ::testing::Values(GroupsCase{"", 1, 27, 25},
+                         ::testing::Values(GroupsCase{"sheet=5&grid=3", 1, 27, 25},
                                            GroupsCase{"grid=0", 1, 0, 25},
                                            GroupsCase{"sheet=0", 1, 27, 0},
                                            GroupsCase{"sheet=0&grid=0", 1, 0, 0},
                                            GroupsCase{"grid=2&sheet=7", 1, 8, 49},
-                                           GroupsCase{"grid=1&sheet=1", 1, 1, 1}));
+                                           GroupsCase{"grid=1&sheet=1", 1, 1, 1}),
+                         [](const auto& info) {
+                           std::string name = *info.param.text ? info.param.text : "Default";
+                           for (char& c : name)
+                             c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+                           return name;
+                         });
 
 // Centred on the origin, 6 apart, whatever its side.
 TEST(Groups, GridIsCentredWithNeighboursSixApart) {
@@ -94,13 +106,22 @@ TEST(Restitution, IsTakenIntoTheWorld) {
   EXPECT_EQ(populated("").restitution, 1.0);
 }
 
-// The demo's scene read from text, every key written, is the demo's run to
-// the last bit.
-TEST(Determinism, DefaultSceneWrittenOutGivesTheGoldenHash) {
-  World world = populated("sheet=5&grid=3&radius=4&velocity=1,1,1&restitution=1&mass=volume");
-  for (int tick = 1; tick <= 100000; ++tick) world.advance();
-  const std::string hash = hex16(hashWorld(world));
-  EXPECT_EQ(hash, kGoldenHash) << notTheGoldenHash(hash);
+// The demo's scene read from text, every key written, with restitution 1,
+// is the default scene's run to the last bit (whose hash the golden hash
+// tests pin).
+TEST(Determinism, DemosSceneWrittenOutRunsAsTheDefaultToTheLastBit) {
+  SCOPED_TRACE(
+      "this test pins the specified starting scene as text; if world/scene.h's defaults changed "
+      "on purpose, write them out here");
+  World written = populated("sheet=5&grid=3&radius=4&velocity=1,1,1&restitution=1&mass=volume");
+  randomState = 1;
+  World standard;
+  standard.populate();
+  for (int tick = 1; tick <= 100000; ++tick) {
+    written.advance();
+    standard.advance();
+  }
+  EXPECT_EQ(hex16(hashWorld(written)), hex16(hashWorld(standard)));
 }
 
 }  // namespace

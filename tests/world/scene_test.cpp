@@ -17,6 +17,21 @@ constexpr char kPinned[] =
     "this test pins the specified starting scene and view; if world/scene.cpp or world/world.h "
     "changed them on purpose, change this test with them";
 
+// The specified scene's balls, in list order: ball 0, the large one; then
+// the 3 x 3 x 3 grid of medium ones; then the 5 x 5 sheet of small ones. A
+// test that reads a ball by its index first asserts that the list holds it,
+// so that a changed scene fails each such test once, in one assertion,
+// instead of reading past the end of the list.
+constexpr std::size_t kFirstSmall = 1 + 3 * 3 * 3;
+constexpr std::size_t kSpecifiedBalls = kFirstSmall + 5 * 5;
+
+// The assertion, with the scene's count and what the test needs.
+::testing::AssertionResult holdsBalls(const World& world, std::size_t needed) {
+  if (world.balls.size() >= needed) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "the scene holds " << world.balls.size()
+                                       << " balls, and this test reads balls 0 to " << needed - 1;
+}
+
 class StartingScene : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -37,7 +52,7 @@ TEST(World, StartsWithTheStartingViewAndNoBalls) {
 TEST_F(StartingScene, Holds53BallsInOneAllocation) {
   {
     SCOPED_TRACE(kPinned);
-    EXPECT_EQ(world.balls.size(), 53u) << "1 large, 3 x 3 x 3 medium and 5 x 5 small";
+    EXPECT_EQ(world.balls.size(), kSpecifiedBalls) << "1 large, 3 x 3 x 3 medium and 5 x 5 small";
   }
   // For any scene: populate's one reservation holds every ball.
   EXPECT_EQ(world.balls.capacity(), world.balls.size())
@@ -46,6 +61,7 @@ TEST_F(StartingScene, Holds53BallsInOneAllocation) {
 
 TEST_F(StartingScene, LargeWhiteBallComesFirstAndIsTheOnlyOneMoving) {
   SCOPED_TRACE(kPinned);
+  ASSERT_TRUE(holdsBalls(world, 1));
   const Ball& ball = world.balls[0];
   EXPECT_EQ(ball.color, 0xFFFFFFu);
   EXPECT_EQ(ball.radius, 4);
@@ -64,12 +80,13 @@ TEST_F(StartingScene, LargeWhiteBallComesFirstAndIsTheOnlyOneMoving) {
 
 TEST_F(StartingScene, GridOfMediumBallsRunsZFastestWithColoursFromTheCounters) {
   SCOPED_TRACE(kPinned);
+  ASSERT_TRUE(holdsBalls(world, kFirstSmall));
   for (int i = 0; i < 3; ++i) {
     for (int j = 0; j < 3; ++j) {
       for (int k = 0; k < 3; ++k) {
         const std::size_t index = 1 + 9 * i + 3 * j + k;
         const Ball& ball = world.balls[index];
-        EXPECT_EQ(ball.radius, 2) << index;
+        ASSERT_EQ(ball.radius, 2) << "ball " << index << " is not of the grid";
         EXPECT_EQ(ball.mass, 8.0) << index;
         EXPECT_EQ(ball.position.x, -6.0 + 6 * i) << index;
         EXPECT_EQ(ball.position.y, -6.0 + 6 * j) << index;
@@ -86,11 +103,13 @@ TEST_F(StartingScene, GridOfMediumBallsRunsZFastestWithColoursFromTheCounters) {
 
 TEST_F(StartingScene, SheetOfSmallBallsLiesInThePlaneXEquals30) {
   SCOPED_TRACE(kPinned);
+  // The sheet comes last, so the list holds exactly its 25 balls after the grid.
+  ASSERT_EQ(world.balls.size(), kSpecifiedBalls) << "1 large, 3 x 3 x 3 medium and 5 x 5 small";
   for (int j = 0; j < 5; ++j) {
     for (int k = 0; k < 5; ++k) {
-      const std::size_t index = 28 + 5 * j + k;
+      const std::size_t index = kFirstSmall + 5 * j + k;
       const Ball& ball = world.balls[index];
-      EXPECT_EQ(ball.radius, 1) << index;
+      ASSERT_EQ(ball.radius, 1) << "ball " << index << " is not of the sheet";
       EXPECT_EQ(ball.mass, 1.0) << index;
       EXPECT_EQ(ball.position.x, 30.0) << index;
       EXPECT_EQ(ball.position.y, -5.0 + 4 * j) << index;
@@ -102,6 +121,7 @@ TEST_F(StartingScene, SheetOfSmallBallsLiesInThePlaneXEquals30) {
 
 TEST_F(StartingScene, PastelColoursComeFromTheFixedGenerator) {
   SCOPED_TRACE(kPinned);
+  ASSERT_TRUE(holdsBalls(world, kSpecifiedBalls));
   EXPECT_EQ(world.balls[28].color, rgb(191, 217, 184));
   EXPECT_EQ(world.balls[29].color, rgb(150, 219, 174));
   EXPECT_EQ(world.balls[52].color, rgb(240, 179, 220));

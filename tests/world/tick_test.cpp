@@ -6,6 +6,7 @@
 #include "tests/support/allocation_counter.h"
 #include "tests/support/world_checks.h"
 #include "world/random.h"
+#include "world/scene_text.h"
 #include "world/world.h"
 
 namespace {
@@ -168,7 +169,11 @@ TEST(Exchanges, AreRecordedWhenAskedAndMatchTheVelocities) {
   EXPECT_EQ(e.secondAfter, 1.0);
 }
 
+// Pins the demo's scene: its first contact, which the guide works through.
 TEST(Exchanges, FirstContactOfTheStartingSceneStrikesTheGridTwice) {
+  SCOPED_TRACE(
+      "this test pins the first contact of the specified starting scene; if world/scene.h's "
+      "defaults changed it on purpose, change this test and the guide (docs/physics.md) with it");
   randomState = 1;
   World world;
   world.populate();
@@ -190,14 +195,18 @@ TEST(Exchanges, FirstContactOfTheStartingSceneStrikesTheGridTwice) {
 }
 
 // Recording costs the tick no allocation once the room is reserved, and
-// changes none of its bits.
+// changes none of its bits. The scene is written out, so that it has
+// exchanges whatever the defaults.
 TEST(Exchanges, RecordingAllocatesNothingAndChangesNoBit) {
+  Scene scene;
+  std::string error;
+  ASSERT_TRUE(parseScene("sheet=5&grid=3&radius=4&velocity=1,1,1", scene, error)) << error;
   randomState = 1;
   World plain;
-  plain.populate();
+  plain.populate(scene);
   randomState = 1;
   World recorded;
-  recorded.populate();
+  recorded.populate(scene);
   ExchangeLog log;
   log.reserveFor(recorded.balls.size());
   recorded.exchanges = &log;

@@ -1,0 +1,30 @@
+# cmake -DFIGURES=<guide_figures> -DGUIDE=docs/physics.md -P guide_figures.cmake:
+# every figure that guide_figures measures ("what: value" lines) is quoted in
+# the guide as the program writes it, so that a change to the scene or the
+# tick that moves a figure fails here, naming it, until the guide says it.
+execute_process(COMMAND ${FIGURES} OUTPUT_VARIABLE output RESULT_VARIABLE failed)
+if(failed)
+  message(FATAL_ERROR "guide_figures failed (${failed})")
+endif()
+file(READ ${GUIDE} guide)
+# The guide's line breaks and runs of spaces count as one space.
+string(REGEX REPLACE "[ \n]+" " " guide "${guide}")
+string(REPLACE ";" "," output "${output}")
+string(REPLACE "\n" ";" lines "${output}")
+set(checked 0)
+foreach(line IN LISTS lines)
+  if(line STREQUAL "")
+    continue()
+  endif()
+  string(REGEX REPLACE "^([^:]*): (.*)$" "\\1" what "${line}")
+  string(REGEX REPLACE "^([^:]*): (.*)$" "\\2" value "${line}")
+  string(FIND "${guide}" "${value}" at)
+  if(at EQUAL -1)
+    message(SEND_ERROR "${GUIDE} does not quote ${what}, measured as ${value}")
+  endif()
+  math(EXPR checked "${checked} + 1")
+endforeach()
+if(checked LESS 10)
+  message(FATAL_ERROR "only ${checked} figures read from guide_figures: its output is no longer read")
+endif()
+message(STATUS "${checked} figures found in ${GUIDE}")
