@@ -97,11 +97,17 @@ window.ballsLab = (page) => {
   function start(at = 0) {
     check(scene);
     M._ballsReset();
-    M._ballsRun(at);
-    page.stats.ticks = at;
-    page.turned(false);
+    // Up to the graphs' last ticks at once, then those one by one, graphed.
+    const graphed = Math.min(at, kSamples - 1);
+    M._ballsRun(at - graphed);
     filled = 0;
     sample();
+    for (let i = 0; i < graphed; ++i) {
+      M._ballsRun(1);
+      sample();
+    }
+    page.stats.ticks = at;
+    page.turned(false);
     M._ballsRedraw();
   }
 

@@ -384,12 +384,7 @@ test('the speed control gives fewer ticks a second, never other ticks', async ()
 // balls-sim's balls; with restitution below 1 the energy falls.
 test("the graphs' text gives the totals' ranges, and the energy falls with restitution below 1", async () => {
   const scene = 'restitution=0.5';
-  const { page, messages } = await labPage(`#${scene}&tick=0`);
-  assert.match(await page.$eval('#lab-graphs', (canvas) => `${canvas.getAttribute('role')} ${canvas.getAttribute('aria-label')}`),
-    /^img .*energy.*momentum/);
   const end = 120;
-  for (let i = 0; i < end; ++i) await page.keyboard.press('s');
-  await sleep(200);
   const totals = simTotalsEach(scene, end);
   const round = (v) => (Math.abs(v) < 1e-9 ? 0 : Number(v.toPrecision(6)));
   const names = ['kinetic energy', 'momentum x', 'momentum y', 'momentum z'];
@@ -397,12 +392,26 @@ test("the graphs' text gives the totals' ranges, and the energy falls with resti
     const values = totals.map((t) => t[series]);
     return `${name} from ${round(Math.min(...values))} to ${round(Math.max(...values))}`;
   });
-  assert.equal(await textOf(page, 'lab-graphs-text'), `Over the last ${end + 1} ticks: ${spans.join('; ')}.`);
   assert.ok(totals[end][0] < totals[0][0], 'the energy did not fall');
-  const labels = await page.evaluate(() => document.getElementById('lab-graphs').getAttribute('aria-describedby'));
-  assert.equal(labels, 'lab-graphs-text');
-  assert.deepEqual(messages, []);
-  await page.close();
+  // Stepped there from tick 0, or opened there by the address: the same
+  // ticks graphed.
+  const ways = [
+    ['stepped', `#${scene}&tick=0`, async (page) => {
+      for (let i = 0; i < end; ++i) await page.keyboard.press('s');
+    }],
+    ['opened', `#${scene}&tick=${end}`, async () => {}],
+  ];
+  for (const [way, hash, act] of ways) {
+    const { page, messages } = await labPage(hash);
+    assert.match(await page.$eval('#lab-graphs', (canvas) => `${canvas.getAttribute('role')} ${canvas.getAttribute('aria-label')}`),
+      /^img .*energy.*momentum/, way);
+    assert.equal(await page.$eval('#lab-graphs', (canvas) => canvas.getAttribute('aria-describedby')), 'lab-graphs-text', way);
+    await act(page);
+    await sleep(200);
+    assert.equal(await textOf(page, 'lab-graphs-text'), `Over the last ${end + 1} ticks: ${spans.join('; ')}.`, way);
+    assert.deepEqual(messages, [], way);
+    await page.close();
+  }
 });
 
 // What a screen reader hears, in order: the tick, the energy and momentum,
