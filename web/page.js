@@ -81,7 +81,51 @@
   // reload works without the server (web/service_worker.js). Refused (a
   // private window, a policy), the page runs as before.
   function keepForOffline() {
-    if ('serviceWorker' in navigator) navigator.serviceWorker.register('service_worker.js').catch(() => {});
+    if (!('serviceWorker' in navigator)) return;
+    navigator.serviceWorker.register('service_worker.js').then(watchForUpdates, () => {});
+  }
+
+  // A new build of the site, installed beside this one, waits until every
+  // page of this one is closed. Meanwhile the page says so, and on asking
+  // the new build takes over and the page loads again from it. When another
+  // tab has asked, this page, still whole from the old build, offers to
+  // load again too. The browser looks for a new build as a page opens, and
+  // this page looks again whenever it is shown.
+  function watchForUpdates(registration) {
+    const update = document.getElementById('update');
+    const button = document.getElementById('load-update');
+    let asked = false;
+    const controlled = navigator.serviceWorker.controller !== null; // not a first visit
+    const offer = (text, load) => {
+      document.getElementById('update-text').textContent = text;
+      button.onclick = load;
+      update.hidden = false;
+    };
+    const offerWaiting = () => {
+      const waiting = registration.waiting;
+      if (!waiting || !navigator.serviceWorker.controller) return;
+      offer('A new version of this page is ready.', () => {
+        asked = true;
+        button.disabled = true;
+        waiting.postMessage('take over');
+      });
+    };
+    offerWaiting();
+    registration.addEventListener('updatefound', () => {
+      const worker = registration.installing;
+      if (worker) {
+        worker.addEventListener('statechange', () => {
+          if (worker.state === 'installed') offerWaiting();
+        });
+      }
+    });
+    navigator.serviceWorker.addEventListener('controllerchange', () => {
+      if (asked) location.reload();
+      else if (controlled) offer('A new version of this page is in use in another tab.', () => location.reload());
+    });
+    document.addEventListener('visibilitychange', () => {
+      if (document.visibilityState === 'visible') registration.update().catch(() => {});
+    });
   }
 
   function showStatus() {
@@ -164,11 +208,19 @@
     }
   }
 
+  // Whether a key pressed on this element is the element's own: Space and
+  // Enter press a focused button, open the help's summary or follow a link,
+  // and every key types into a field. The page's keys leave those alone.
+  const ownsKeys = (element) => element instanceof Element &&
+    element.closest('button, summary, a[href], input, select, textarea, [contenteditable]') !== null;
+  const typesKeys = (element) => element instanceof Element &&
+    element.closest('input, select, textarea, [contenteditable]') !== null;
+
   // Space pauses and resumes, F fills the screen, from anywhere on the page
-  // but a button, where Space presses the button.
+  // but a control, where Space presses the control, and a field.
   function onKey(event) {
-    if (!ready || event.repeat || event.ctrlKey || event.altKey || event.metaKey) return;
-    if (event.key === ' ' && !(event.target instanceof HTMLButtonElement)) {
+    if (!ready || event.repeat || event.ctrlKey || event.altKey || event.metaKey || typesKeys(event.target)) return;
+    if (event.key === ' ' && !ownsKeys(event.target)) {
       setPaused(!Module.paused);
     } else if ((event.key === 'f' || event.key === 'F') && document.fullscreenEnabled) {
       toggleFullscreen();
@@ -257,7 +309,7 @@
   // would (held down, they go on turning); S steps. From anywhere on the
   // page, as Space and F.
   function onLookKey(event) {
-    if (!ready || event.ctrlKey || event.altKey || event.metaKey) return;
+    if (!ready || event.ctrlKey || event.altKey || event.metaKey || typesKeys(event.target)) return;
     const turns = { ArrowLeft: [kKeyStep, 0], ArrowRight: [-kKeyStep, 0], ArrowUp: [0, kKeyStep], ArrowDown: [0, -kKeyStep] };
     if (event.key in turns) {
       const before = viewAngles();
