@@ -97,9 +97,10 @@ const onPath = (name) => execFileSync('sh', ['-c', `command -v ${name}`], { enco
 
 // The browser, headless, with WebGL on its software renderer: SwiftShader
 // in Chromium, Mesa's llvmpipe through the X display in Firefox. None of
-// their calls home. `webgl: false` turns WebGL off, and `reducedMotion`
-// makes the page's system ask for reduced motion.
-export async function launchBrowser({ webgl = true, reducedMotion = false } = {}) {
+// their calls home. `webgl: false` turns WebGL off, `reducedMotion` makes
+// the page's system ask for reduced motion, and `colorScheme` ("light" or
+// "dark") sets the one it prefers.
+export async function launchBrowser({ webgl = true, reducedMotion = false, colorScheme } = {}) {
   if (engine === 'firefox') {
     return puppeteer.launch({
       browser: 'firefox',
@@ -108,6 +109,7 @@ export async function launchBrowser({ webgl = true, reducedMotion = false } = {}
       extraPrefsFirefox: {
         'webgl.disabled': !webgl,
         ...(reducedMotion ? { 'ui.prefersReducedMotion': 1 } : {}),
+        ...(colorScheme ? { 'layout.css.prefers-color-scheme.content-override': colorScheme === 'dark' ? 0 : 1 } : {}),
       },
     });
   }
@@ -123,6 +125,7 @@ export async function launchBrowser({ webgl = true, reducedMotion = false } = {}
   ];
   if (!webgl) args.push('--disable-webgl', '--disable-3d-apis');
   if (reducedMotion) args.push('--force-prefers-reduced-motion');
+  if (colorScheme) args.push(`--blink-settings=preferredColorScheme=${colorScheme === 'dark' ? 0 : 1}`);
   // Root can't run Chromium's sandbox, so only root goes without.
   if (process.getuid?.() === 0) args.push('--no-sandbox');
   return puppeteer.launch({ executablePath: process.env.CHROMIUM || onPath('chromium'), headless: true, args });
