@@ -31,13 +31,17 @@ unsigned long long heldTicks = 0;
 // busy for long: the page draws and answers between them. Each step
 // schedules the next; the first frame comes after the last.
 
-// The GL context exists and the world is made: the page sizes the canvas and
-// hands its size to reshape, then the first frame is drawn and the timer
-// runs.
+// The first frame is drawn, and the timer runs.
 void startRunning(void*) {
-  ballsCanvasReady();
   if (!held) armTimer();
   glutMainLoop();
+}
+
+// The GL context exists and the world is made: the page hands reshape the
+// canvas's size and starts its own part (page.js).
+void startPage(void*) {
+  ballsCanvasReady();
+  emscripten_async_call(startRunning, nullptr, 0);
 }
 
 // The renderer's GL objects (its shaders and meshes), the world's balls, and
@@ -48,10 +52,11 @@ void setUpWorld(void*) {
   theWorld->populate();
   glutDisplayFunc(onDisplay);
   for (unsigned long long tick = heldTicks; tick > 0; --tick) theWorld->advance();
-  emscripten_async_call(startRunning, nullptr, 0);
+  emscripten_async_call(startPage, nullptr, 0);
 }
 
-// The WebGL context: the browser's slowest single step of the start.
+// The WebGL context, at the size the page has given the canvas: the
+// browser's slowest single step of the start.
 void createWindow(void*) {
   if (glutCreateWindow("Balls") == 0) {
     ballsNoWebGL();
@@ -66,7 +71,8 @@ int main(int argc, char** argv) {
   glutInit(&argc, argv);
   // Multisampling: the smoothest edges WebGL has for the cube's lines.
   glutInitDisplayMode(GLUT_DOUBLE | GLUT_RGB | GLUT_DEPTH | GLUT_MULTISAMPLE);
-  glutInitWindowSize(800, 600);
+  // No glutInitWindowSize: the page has sized the canvas to its place on
+  // the screen already, so that the context is made once at that size.
   held = argc == 3 && std::strcmp(argv[1], "--hold") == 0;
   if (held) heldTicks = std::strtoull(argv[2], nullptr, 10);
   // main returns at once; the runtime stays, and the steps above run.

@@ -401,6 +401,10 @@
     return;
   }
   say(['Loading…'], 'loading');
+  // The drawing buffer at its size on the screen before the program makes
+  // its WebGL context, which is then made once at that size, not remade.
+  canvas.width = Math.round(canvas.clientWidth * (window.devicePixelRatio || 1));
+  canvas.height = Math.round(canvas.clientHeight * (window.devicePixelRatio || 1));
   const wasm = fetch('balls.wasm').then((response) => {
     if (!response.ok) throw new Error(`balls.wasm: ${response.status} ${response.statusText}`.trim());
     return response;
