@@ -349,11 +349,13 @@
     // same time as balls.js, and compiled as it arrives (or once it is all
     // here, from a server that doesn't call it application/wasm). Loaded
     // here rather than by Emscripten, so that a failure is explained.
+    // The program starts once the browser's graphics are up (below).
     instantiateWasm: function (imports, receive) {
-      wasm
+      const compiled = wasm
         .then((response) => WebAssembly.instantiateStreaming(response.clone(), imports)
-          .catch(() => response.arrayBuffer().then((bytes) => WebAssembly.instantiate(bytes, imports))))
-        .then((result) => receive(result.instance), (error) => notCompiled(String(error.message || error)));
+          .catch(() => response.arrayBuffer().then((bytes) => WebAssembly.instantiate(bytes, imports))));
+      Promise.all([compiled, graphics])
+        .then(([result]) => receive(result.instance), (error) => notCompiled(String(error.message || error)));
       return {};
     },
     onAbort: (what) => fail('The program stopped: ', code(String(what)), '. Reload the page to start again.'),
@@ -363,6 +365,7 @@
     },
     onCanvasReady: function () {
       ready = true;
+      graphics.then((worker) => worker && worker.terminate());
       keepForOffline();
       watchSize();
       canvas.addEventListener('pointerdown', (event) => canvas.setPointerCapture(event.pointerId));
@@ -405,6 +408,20 @@
   // its WebGL context, which is then made once at that size, not remade.
   canvas.width = Math.round(canvas.clientWidth * (window.devicePixelRatio || 1));
   canvas.height = Math.round(canvas.clientHeight * (window.devicePixelRatio || 1));
+  // The browser's graphics started in a worker (web/warm_graphics.js)
+  // while the program downloads: a browser's first WebGL context starts
+  // them, which can take a second, and the program's own context, made
+  // after, then takes a few milliseconds of the main thread. Without
+  // workers, or with the worker refused, the program starts all the same.
+  const graphics = new Promise((resolve) => {
+    if (typeof Worker !== 'function' || typeof OffscreenCanvas !== 'function') {
+      resolve(null);
+      return;
+    }
+    const worker = new Worker('warm_graphics.js');
+    worker.onmessage = () => resolve(worker);
+    worker.onerror = () => resolve(null);
+  });
   const wasm = fetch('balls.wasm').then((response) => {
     if (!response.ok) throw new Error(`balls.wasm: ${response.status} ${response.statusText}`.trim());
     return response;
