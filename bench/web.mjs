@@ -8,8 +8,9 @@
 // start of navigation to the end of the first tick, and what the first
 // load fetches, as served and gzip-compressed.
 //
-// Its start, in Chromium, each on a first visit (a browser context of its
-// own), from a server that compresses as static hosts do: the longest task
+// Its start, in Chromium, each run on a first visit in a browser of its own
+// (as a Lighthouse run launches one: its graphics not started yet), from a
+// server that compresses as static hosts do: the longest task
 // on the page's main thread from navigation to the first ticked frame, in
 // Chromium's trace, unthrottled; the first ticked frame on a network of
 // 400 kbit/s each way with a 400 ms round trip; and Lighthouse's scores with
@@ -70,12 +71,12 @@ async function cadence(browser) {
   }
 }
 
-// A first visit in a browser context of its own, until the first ticked
-// frame; `prepare(page, session)` runs before the navigation.
-async function firstVisit(browser, url, prepare) {
-  const context = await browser.createBrowserContext();
+// A first visit in a new browser, until the first ticked frame;
+// `prepare(page, session)` runs before the navigation.
+async function firstVisit(url, prepare) {
+  const browser = await launchBrowser();
   try {
-    const page = await context.newPage();
+    const page = await browser.newPage();
     await page.setViewport({ width: 412, height: 823, deviceScaleFactor: 1 });
     const session = await page.createCDPSession();
     const finish = await prepare(page, session);
@@ -85,14 +86,14 @@ async function firstVisit(browser, url, prepare) {
     const firstFrame = await page.evaluate(() => window.ballsStats.firstFrame);
     return { firstFrame, ...(await finish?.()) };
   } finally {
-    await context.close();
+    await browser.close();
   }
 }
 
 // The longest task of the renderer's main thread in a trace of the first
 // visit, to the first ticked frame, and which tasks took longer than 50 ms.
-async function longestTask(browser, url) {
-  return firstVisit(browser, url, async (page) => {
+async function longestTask(url) {
+  return firstVisit(url, async (page) => {
     await page.tracing.start({ categories: ['toplevel', 'devtools.timeline', '__metadata'] });
     return async () => {
       const trace = JSON.parse(Buffer.from(await page.tracing.stop()).toString());
@@ -108,26 +109,26 @@ async function longestTask(browser, url) {
 }
 
 // The first ticked frame, in ms from navigation, on a slow network.
-const throttled = (browser, url) => firstVisit(browser, url, async (page, session) => {
+const throttled = (url) => firstVisit(url, async (page, session) => {
   await session.send('Network.enable');
   await session.send('Network.emulateNetworkConditions',
     { offline: false, latency: 400, downloadThroughput: 400000 / 8, uploadThroughput: 400000 / 8 });
 });
 
-async function start(browser) {
+async function start() {
   const compressing = await serveSite({ compress: true });
   const plain = await serveSite();
   try {
-    console.log(`the page's start in headless ${engine}, first visits, ${runs} runs each`);
+    console.log(`the page's start in headless ${engine}, first visits, ${runs} runs each, each in a new browser`);
     const traced = [];
-    for (let i = 0; parts.includes('trace') && i < runs; ++i) traced.push(await longestTask(browser, compressing.url));
+    for (let i = 0; parts.includes('trace') && i < runs; ++i) traced.push(await longestTask(compressing.url));
     if (traced.length) {
       row('longest main-thread task, unthrottled', `${range(traced.map((run) => run.longest), 1)} ms`);
       row('  tasks over 50 ms, in all runs', traced.reduce((sum, run) => sum + run.over50, 0));
     }
     for (const [name, server] of parts.includes('network') ? [['compressed', compressing], ['uncompressed', plain]] : []) {
       const frames = [];
-      for (let i = 0; i < runs; ++i) frames.push((await throttled(browser, server.url)).firstFrame);
+      for (let i = 0; i < runs; ++i) frames.push((await throttled(server.url)).firstFrame);
       row(`first ticked frame, 400 kbit/s, 400 ms, ${name}`, `${range(frames)} ms`);
     }
     if (!parts.includes('lighthouse')) return;
@@ -137,11 +138,15 @@ async function start(browser) {
     const metrics = { 'first-contentful-paint': [], 'largest-contentful-paint': [], 'total-blocking-time': [],
       'cumulative-layout-shift': [], 'speed-index': [] };
     for (let i = 0; i < runs; ++i) {
-      const page = await browser.newPage();
-      const { lhr } = await lighthouse(compressing.url, { output: 'json', logLevel: 'error' }, undefined, page);
-      for (const name in scores) scores[name].push(lhr.categories[name].score * 100);
-      for (const name in metrics) metrics[name].push(lhr.audits[name].numericValue);
-      await page.close();
+      const browser = await launchBrowser();
+      try {
+        const page = await browser.newPage();
+        const { lhr } = await lighthouse(compressing.url, { output: 'json', logLevel: 'error' }, undefined, page);
+        for (const name in scores) scores[name].push(lhr.categories[name].score * 100);
+        for (const name in metrics) metrics[name].push(lhr.audits[name].numericValue);
+      } finally {
+        await browser.close();
+      }
     }
     for (const name in scores) row(`Lighthouse, mobile: ${name}`, range(scores[name]));
     for (const name in metrics) row(`  ${name}`, range(metrics[name], name.startsWith('cumulative') ? 3 : 0));
@@ -151,10 +156,12 @@ async function start(browser) {
   }
 }
 
-const browser = await launchBrowser();
-try {
-  if (parts.includes('cadence')) await cadence(browser);
-  if (engine === 'chromium') await start(browser);
-} finally {
-  await browser.close();
+if (parts.includes('cadence')) {
+  const browser = await launchBrowser();
+  try {
+    await cadence(browser);
+  } finally {
+    await browser.close();
+  }
 }
+if (engine === 'chromium') await start();
