@@ -6,7 +6,8 @@
 // without a pointer (see "A closer look" below): the arrow keys turn the
 // view, a step moves a paused world on by one tick, a readout shows the
 // world's totals of energy and momentum, and a screen reader hears the
-// state when it pauses, steps and resumes.
+// state when it pauses, steps and resumes. It says when a new build of the
+// site is waiting, and loads it on asking.
 //
 // It starts running, as the desktop does, unless the system asks for
 // reduced motion: then it starts paused, and says why. For the tests only,
@@ -365,7 +366,6 @@
     },
     onCanvasReady: function () {
       ready = true;
-      graphics.then((worker) => worker && worker.terminate());
       keepForOffline();
       watchSize();
       canvas.addEventListener('pointerdown', (event) => canvas.setPointerCapture(event.pointerId));
@@ -411,8 +411,10 @@
   // The browser's graphics started in a worker (web/warm_graphics.js)
   // while the program downloads: a browser's first WebGL context starts
   // them, which can take a second, and the program's own context, made
-  // after, then takes a few milliseconds of the main thread. Without
-  // workers, or with the worker refused, the program starts all the same.
+  // after, then takes a few milliseconds of the main thread. The worker
+  // stays, with its context: ending it took the main thread 100 ms and more.
+  // Without workers, or with the worker refused, the program starts all the
+  // same.
   const graphics = new Promise((resolve) => {
     if (typeof Worker !== 'function' || typeof OffscreenCanvas !== 'function') {
       resolve(null);
