@@ -90,19 +90,19 @@ async function firstVisit(url, prepare) {
   }
 }
 
-// The longest task of the renderer's main thread in a trace of the first
-// visit, to the first ticked frame, and which tasks took longer than 50 ms.
+// The longest task of the page's main thread (its renderer's, as Chromium's
+// trace names it) in a trace of the first visit, to the first ticked
+// frame, and how many tasks took longer than 50 ms.
 async function longestTask(url) {
   return firstVisit(url, async (page) => {
-    await page.tracing.start({ categories: ['toplevel', 'devtools.timeline', '__metadata'] });
+    await page.tracing.start({ categories: ['disabled-by-default-devtools.timeline', 'devtools.timeline', '__metadata'] });
     return async () => {
-      const trace = JSON.parse(Buffer.from(await page.tracing.stop()).toString());
-      const events = trace.traceEvents;
-      const main = events.filter((event) => event.name === 'thread_name' && event.args.name === 'CrRendererMain')
-        .map((event) => `${event.pid}:${event.tid}`);
-      const navigation = events.find((event) => event.name === 'navigationStart')?.ts ?? 0;
-      const tasks = events.filter((event) => (event.name === 'RunTask' || event.name === 'ThreadControllerImpl::RunTask') && event.ts >= navigation && event.ph === 'X' &&
-        main.includes(`${event.pid}:${event.tid}`)).map((event) => event.dur / 1000);
+      const events = JSON.parse(Buffer.from(await page.tracing.stop()).toString()).traceEvents;
+      const { pid } = events.find((event) => event.name === 'ParseHTML' && event.args?.beginData?.url?.startsWith(url));
+      const main = events.find((event) => event.pid === pid && event.name === 'thread_name' &&
+        event.args.name === 'CrRendererMain').tid;
+      const tasks = events.filter((event) => event.pid === pid && event.tid === main && event.name === 'RunTask' &&
+        event.ph === 'X').map((event) => event.dur / 1000);
       return { longest: Math.max(...tasks), over50: tasks.filter((ms) => ms > 50).length };
     };
   });
