@@ -38,6 +38,8 @@ async function cadence(browser) {
   const server = await serveSite();
   try {
     const { page } = await openPage(browser, server.url);
+    // Counted from the first tick: the page may start after its load event.
+    await page.waitForFunction(() => window.ballsStats.ticks > 0, { timeout: 60000, polling: 5 });
     const startTicks = await page.evaluate(() => window.ballsStats.ticks);
     const start = Date.now();
     await new Promise((resolve) => setTimeout(resolve, seconds * 1000));
