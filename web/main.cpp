@@ -20,32 +20,63 @@
 extern "C" void ballsCanvasReady();
 extern "C" void ballsNoWebGL();
 
-int main(int argc, char** argv) {
-  glutInit(&argc, argv);
-  // Multisampling: the smoothest edges WebGL has for the cube's lines.
-  glutInitDisplayMode(GLUT_DOUBLE | GLUT_RGB | GLUT_DEPTH | GLUT_MULTISAMPLE);
-  glutInitWindowSize(800, 600);
-  if (glutCreateWindow("Balls") == 0) {
-    ballsNoWebGL();
-    return 1;
-  }
+namespace {
 
+// For the tests only: "--hold N" shows the starting scene after N ticks and
+// stops there.
+bool held = false;
+unsigned long long heldTicks = 0;
+
+// The start, in steps of a task each, so that no step keeps the browser
+// busy for long: the page draws and answers between them. Each step
+// schedules the next; the first frame comes after the last.
+
+// The first frame is drawn, and the timer runs.
+void startRunning(void*) {
+  if (!held) armTimer();
+  glutMainLoop();
+}
+
+// The GL context exists and the world is made: the page hands reshape the
+// canvas's size and starts its own part (page.js).
+void startPage(void*) {
+  ballsCanvasReady();
+  emscripten_async_call(startRunning, nullptr, 0);
+}
+
+// The renderer's GL objects (its shaders and meshes), the world's balls, and
+// for the tests the ticks to hold at.
+void setUpWorld(void*) {
   theWorld = new World;
   theWorld->setUpRendering();
   theWorld->populate();
   glutDisplayFunc(onDisplay);
+  for (unsigned long long tick = heldTicks; tick > 0; --tick) theWorld->advance();
+  emscripten_async_call(startPage, nullptr, 0);
+}
 
-  // For the tests only: "--hold N" shows the starting scene after N ticks
-  // and stops there.
-  const bool held = argc == 3 && std::strcmp(argv[1], "--hold") == 0;
-  if (held) {
-    for (unsigned long long tick = std::strtoull(argv[2], nullptr, 10); tick > 0; --tick) {
-      theWorld->advance();
-    }
+// The WebGL context, at the size the page has given the canvas: the
+// browser's slowest single step of the start.
+void createWindow(void*) {
+  if (glutCreateWindow("Balls") == 0) {
+    ballsNoWebGL();
+    return;
   }
-  ballsCanvasReady();
-  if (!held) armTimer();
-  glutMainLoop();
+  emscripten_async_call(setUpWorld, nullptr, 0);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  glutInit(&argc, argv);
+  // Multisampling: the smoothest edges WebGL has for the cube's lines.
+  glutInitDisplayMode(GLUT_DOUBLE | GLUT_RGB | GLUT_DEPTH | GLUT_MULTISAMPLE);
+  // No glutInitWindowSize: the page has sized the canvas to its place on
+  // the screen already, so that the context is made once at that size.
+  held = argc == 3 && std::strcmp(argv[1], "--hold") == 0;
+  if (held) heldTicks = std::strtoull(argv[2], nullptr, 10);
+  // main returns at once; the runtime stays, and the steps above run.
+  emscripten_async_call(createWindow, nullptr, 0);
   return 0;
 }
 

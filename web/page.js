@@ -6,7 +6,8 @@
 // without a pointer (see "A closer look" below): the arrow keys turn the
 // view, a step moves a paused world on by one tick, a readout shows the
 // world's totals of energy and momentum, and a screen reader hears the
-// state when it pauses, steps and resumes.
+// state when it pauses, steps and resumes. It says when a new build of the
+// site is waiting, and loads it on asking.
 //
 // It starts running, as the desktop does, unless the system asks for
 // reduced motion: then it starts paused, and says why. For the tests only,
@@ -35,8 +36,6 @@
   // nothing.
   let lab = { shown() {}, ticked() {}, sceneOption: () => '', spoken: () => '' };
 
-  // Keys typed into the lab's fields are theirs alone.
-  const inField = (event) => event.target instanceof Element && event.target.closest('input, select, textarea');
 
   // A short text over the canvas, of a kind: "loading", "paused" or "lost"
   // (the page runs), or "failure" (it does not, and stays so). Null text
@@ -87,7 +86,51 @@
   // reload works without the server (web/service_worker.js). Refused (a
   // private window, a policy), the page runs as before.
   function keepForOffline() {
-    if ('serviceWorker' in navigator) navigator.serviceWorker.register('service_worker.js').catch(() => {});
+    if (!('serviceWorker' in navigator)) return;
+    navigator.serviceWorker.register('service_worker.js').then(watchForUpdates, () => {});
+  }
+
+  // A new build of the site, installed beside this one, waits until every
+  // page of this one is closed. Meanwhile the page says so, and on asking
+  // the new build takes over and the page loads again from it. When another
+  // tab has asked, this page, still whole from the old build, offers to
+  // load again too. The browser looks for a new build as a page opens, and
+  // this page looks again whenever it is shown.
+  function watchForUpdates(registration) {
+    const update = document.getElementById('update');
+    const button = document.getElementById('load-update');
+    let asked = false;
+    const controlled = navigator.serviceWorker.controller !== null; // not a first visit
+    const offer = (text, load) => {
+      document.getElementById('update-text').textContent = text;
+      button.onclick = load;
+      update.hidden = false;
+    };
+    const offerWaiting = () => {
+      const waiting = registration.waiting;
+      if (!waiting || !navigator.serviceWorker.controller) return;
+      offer('A new version of this page is ready.', () => {
+        asked = true;
+        button.disabled = true;
+        waiting.postMessage('take over');
+      });
+    };
+    offerWaiting();
+    registration.addEventListener('updatefound', () => {
+      const worker = registration.installing;
+      if (worker) {
+        worker.addEventListener('statechange', () => {
+          if (worker.state === 'installed') offerWaiting();
+        });
+      }
+    });
+    navigator.serviceWorker.addEventListener('controllerchange', () => {
+      if (asked) location.reload();
+      else if (controlled) offer('A new version of this page is in use in another tab.', () => location.reload());
+    });
+    document.addEventListener('visibilitychange', () => {
+      if (document.visibilityState === 'visible') registration.update().catch(() => {});
+    });
   }
 
   function showStatus() {
@@ -172,11 +215,19 @@
     }
   }
 
+  // Whether a key pressed on this element is the element's own: Space and
+  // Enter press a focused button, open the help's summary or follow a link,
+  // and every key types into a field. The page's keys leave those alone.
+  const ownsKeys = (element) => element instanceof Element &&
+    element.closest('button, summary, a[href], input, select, textarea, [contenteditable]') !== null;
+  const typesKeys = (element) => element instanceof Element &&
+    element.closest('input, select, textarea, [contenteditable]') !== null;
+
   // Space pauses and resumes, F fills the screen, from anywhere on the page
-  // but a button, where Space presses the button.
+  // but a control, where Space presses the control, and a field.
   function onKey(event) {
-    if (!ready || event.repeat || event.ctrlKey || event.altKey || event.metaKey || inField(event)) return;
-    if (event.key === ' ' && !(event.target instanceof HTMLButtonElement)) {
+    if (!ready || event.repeat || event.ctrlKey || event.altKey || event.metaKey || typesKeys(event.target)) return;
+    if (event.key === ' ' && !ownsKeys(event.target)) {
       setPaused(!Module.paused);
     } else if ((event.key === 'f' || event.key === 'F') && document.fullscreenEnabled) {
       toggleFullscreen();
@@ -268,7 +319,7 @@
   // would (held down, they go on turning); S steps. From anywhere on the
   // page, as Space and F.
   function onLookKey(event) {
-    if (!ready || event.ctrlKey || event.altKey || event.metaKey || inField(event)) return;
+    if (!ready || event.ctrlKey || event.altKey || event.metaKey || typesKeys(event.target)) return;
     const turns = { ArrowLeft: [kKeyStep, 0], ArrowRight: [-kKeyStep, 0], ArrowUp: [0, kKeyStep], ArrowDown: [0, -kKeyStep] };
     if (event.key in turns) {
       const before = viewAngles();
@@ -309,11 +360,13 @@
     // same time as balls.js, and compiled as it arrives (or once it is all
     // here, from a server that doesn't call it application/wasm). Loaded
     // here rather than by Emscripten, so that a failure is explained.
+    // The program starts once the browser's graphics are up (below).
     instantiateWasm: function (imports, receive) {
-      wasm
+      const compiled = wasm
         .then((response) => WebAssembly.instantiateStreaming(response.clone(), imports)
-          .catch(() => response.arrayBuffer().then((bytes) => WebAssembly.instantiate(bytes, imports))))
-        .then((result) => receive(result.instance), (error) => notCompiled(String(error.message || error)));
+          .catch(() => response.arrayBuffer().then((bytes) => WebAssembly.instantiate(bytes, imports))));
+      Promise.all([compiled, graphics])
+        .then(([result]) => receive(result.instance), (error) => notCompiled(String(error.message || error)));
       return {};
     },
     onAbort: (what) => fail('The program stopped: ', code(String(what)), '. Reload the page to start again.'),
@@ -368,6 +421,26 @@
     return;
   }
   say(['Loading…'], 'loading');
+  // The drawing buffer at its size on the screen before the program makes
+  // its WebGL context, which is then made once at that size, not remade.
+  canvas.width = Math.round(canvas.clientWidth * (window.devicePixelRatio || 1));
+  canvas.height = Math.round(canvas.clientHeight * (window.devicePixelRatio || 1));
+  // The browser's graphics started in a worker (web/warm_graphics.js)
+  // while the program downloads: a browser's first WebGL context starts
+  // them, which can take a second, and the program's own context, made
+  // after, then takes a few milliseconds of the main thread. The worker
+  // stays, with its context: ending it took the main thread 100 ms and more.
+  // Without workers, or with the worker refused, the program starts all the
+  // same.
+  const graphics = new Promise((resolve) => {
+    if (typeof Worker !== 'function' || typeof OffscreenCanvas !== 'function') {
+      resolve(null);
+      return;
+    }
+    const worker = new Worker('warm_graphics.js');
+    worker.onmessage = () => resolve(worker);
+    worker.onerror = () => resolve(null);
+  });
   const wasm = fetch('balls.wasm').then((response) => {
     if (!response.ok) throw new Error(`balls.wasm: ${response.status} ${response.statusText}`.trim());
     return response;

@@ -8,7 +8,10 @@
 // A page never has files of two builds: each worker serves only its own
 // cache, fills it only with bytes of its own SHA-256, and a new one waits,
 // as browsers have it wait, until no page of the old one is open, before it
-// takes over and deletes the old cache. It never skips that wait.
+// takes over and deletes the old cache. It skips that wait only when a page
+// asks, from its notice of the new build (page.js), and that page then loads
+// again; any other open page has every file of the old build already, and
+// offers to load again too.
 'use strict';
 
 const version = '@BALLS_SITE_VERSION@';
@@ -49,6 +52,10 @@ self.addEventListener('install', (event) => {
       throw error;
     }
   })());
+});
+
+self.addEventListener('message', (event) => {
+  if (event.data === 'take over') self.skipWaiting();
 });
 
 // The old builds' caches go; the page of a first visit, loaded from the

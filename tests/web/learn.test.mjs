@@ -338,3 +338,80 @@ test('a phone on its side needs no scrolling, down to 480 x 320', async () => {
     await page.close();
   }
 });
+
+// Small phones upright and on their side, a tablet and a desktop window:
+// every control (the buttons, the help's summary, the guide's link) lies
+// inside the page's width and below its top, where a scroll reaches it, is
+// the element found at its own centre (nothing covers it), and is at least
+// 44 CSS pixels each way, for a finger.
+test('every control is on the page, uncovered, and at least 44 px each way, on any screen', async () => {
+  const cases = [
+    { width: 320, height: 568, scale: 2, isMobile: true, hasTouch: true },
+    { width: 360, height: 640, scale: 3, isMobile: true, hasTouch: true },
+    { width: 480, height: 320, scale: 2, isMobile: true, hasTouch: true },
+    { width: 768, height: 1024, scale: 2, isMobile: true, hasTouch: true },
+    { width: 1280, height: 720, scale: 1 },
+  ];
+  for (const viewport of cases) {
+    const name = `${viewport.width} x ${viewport.height}`;
+    const { page } = await heldPage(34, viewport);
+    await sleep(200);
+    const controls = await page.evaluate(() => [...document.querySelectorAll('button, summary, a[href]')]
+      .filter((element) => element.getClientRects().length > 0)
+      .map((element) => {
+        element.scrollIntoView({ block: 'center', inline: 'nearest' });
+        const r = element.getBoundingClientRect();
+        const found = document.elementFromPoint(r.left + r.width / 2, r.top + r.height / 2);
+        return {
+          name: element.id || element.textContent.trim(),
+          top: r.top + scrollY, left: r.left + scrollX, right: r.right + scrollX,
+          width: r.width, height: r.height,
+          uncovered: found !== null && (found === element || element.contains(found)),
+          pageWidth: document.documentElement.clientWidth,
+        };
+      }));
+    assert.ok(controls.length >= 5, `${name}: ${JSON.stringify(controls)}`);
+    for (const c of controls) {
+      const seen = `${name}, ${c.name}: ${JSON.stringify(c)}`;
+      assert.ok(c.top >= 0 && c.left >= 0 && c.right <= c.pageWidth, `off the page: ${seen}`);
+      assert.ok(c.uncovered, `covered: ${seen}`);
+      assert.ok(c.width >= 44 && c.height >= 44, `smaller than 44 px: ${seen}`);
+    }
+    await page.close();
+  }
+});
+
+// Space and Enter on a focused control are that control's: the help's
+// summary opens and closes, and the button presses once, and the page's own
+// Space (pause) waits for focus elsewhere.
+test('Space and Enter press the focused control, not the page', async () => {
+  const { page } = await openPage(browser, server.url);
+  await waitForTicks(page, 3);
+  const paused = () => page.evaluate(() => Module.paused);
+  const helpOpen = () => page.$eval('#help', (element) => element.open);
+  const cases = [
+    { key: ' ', control: '#help summary', help: false, paused: false },
+    { key: 'Enter', control: '#help summary', help: true, paused: false },
+    { key: ' ', control: '#pause', help: true, paused: true },
+    { key: 'Enter', control: '#pause', help: true, paused: false },
+  ];
+  for (const { key, control, help, paused: expected } of cases) {
+    await page.focus(control);
+    await page.keyboard.press(key);
+    await sleep(100);
+    assert.equal(await helpOpen(), help, `${JSON.stringify(key)} on ${control}: the help`);
+    assert.equal(await paused(), expected, `${JSON.stringify(key)} on ${control}: paused`);
+  }
+  // Paused, Space on the focused Step button steps once and stays paused.
+  await page.focus('#canvas');
+  await page.keyboard.press(' ');
+  await sleep(100);
+  assert.equal(await paused(), true, 'Space on the canvas pauses');
+  const before = await ticksOf(page);
+  await page.focus('#step');
+  await page.keyboard.press(' ');
+  await sleep(100);
+  assert.equal(await ticksOf(page), before + 1, 'Space on Step: one tick');
+  assert.equal(await paused(), true, 'Space on Step: still paused');
+  await page.close();
+});

@@ -106,11 +106,8 @@ test('after one visit, the page runs without the server: reloaded, and in a new 
 
 // Two builds of the site in folders of their own, the second with a changed
 // page and style and its service worker made anew by the build's own script
-// (web/service_worker.cmake). A page open when the new build reaches the
-// server keeps every file of the old one, even once the new worker is
-// installed; the next visit after it is closed has every file of the new
-// one, and only the new cache is left.
-test("a new build's files replace the old ones whole, never mixed", async () => {
+// (web/service_worker.cmake).
+function twoBuilds() {
   const old = mkdtempSync(path.join(tmpdir(), 'balls-site-old-'));
   const fresh = mkdtempSync(path.join(tmpdir(), 'balls-site-new-'));
   folders.push(old, fresh);
@@ -124,10 +121,18 @@ test("a new build's files replace the old ones whole, never mixed", async () => 
     `-DSITE=${fresh}`, `-DFILES=${files.join(',')}`, '-P', path.join(repository, 'web/service_worker.cmake')]);
   const oldBuild = keptBy(old), newBuild = keptBy(fresh);
   assert.notEqual(newBuild.cache, oldBuild.cache);
+  return { old, fresh, files, newBuild };
+}
 
+const buildOf = (page) => page.evaluate(() => document.querySelector('meta[name=build]')?.content ?? 'old');
+
+// A page open when the new build reaches the server keeps every file of the
+// old one, even once the new worker is installed; the next visit after it
+// is closed has every file of the new one, and only the new cache is left.
+test("a new build's files replace the old ones whole, never mixed", async () => {
+  const { old, fresh, files, newBuild } = twoBuilds();
   const server = await serve();
   server.serveFrom(old);
-  const build = (page) => page.evaluate(() => document.querySelector('meta[name=build]')?.content ?? 'old');
   const first = await openPage(browser, server.url);
   await waitForOffline(first.page);
   await first.page.close();
@@ -138,19 +143,63 @@ test("a new build's files replace the old ones whole, never mixed", async () => 
     const registration = await navigator.serviceWorker.getRegistration();
     return (await caches.keys()).includes(cache) && registration.installing === null;
   }, { timeout: 20000, polling: 100 }, newBuild.cache);
-  assert.equal(await build(open), 'old');
+  assert.equal(await buildOf(open), 'old');
   assert.deepEqual(await filesSeen(open, files), filesOf(old, files), 'an open page got files of the new build');
   await assertRuns(open, 'the old build, with the new one installed');
   await open.close();
 
   const { page: next } = await openPage(browser, server.url);
-  assert.equal(await build(next), 'new');
+  assert.equal(await buildOf(next), 'new');
   assert.deepEqual(await filesSeen(next, files), filesOf(fresh, files), 'the next visit has files of the old build');
   await next.waitForFunction(async (cache) => JSON.stringify(await caches.keys()) === JSON.stringify([cache]),
     { timeout: 20000, polling: 100 }, newBuild.cache);
   await assertRuns(next, 'the new build');
   assert.deepEqual(messages, []);
   await next.close();
+});
+
+// Two pages of the old build open when the new build is installed: each
+// says that a new version is ready, still on every file of the old build.
+// Asked in one, the new build takes over and that page loads again, whole
+// from the new build, with only its cache left; the other, still whole
+// from the old build, says that a new version is in use and loads it on
+// asking.
+test('a page says when a new build is waiting, and loads it on asking', async () => {
+  const { old, fresh, files, newBuild } = twoBuilds();
+  const server = await serve();
+  server.serveFrom(old);
+  const first = await openPage(browser, server.url);
+  await waitForOffline(first.page);
+  const second = await openPage(browser, server.url);
+  const notice = (page) => page.$eval('#update', (element) => (element.hidden ? '' : element.textContent.trim()));
+  assert.equal(await notice(first.page), '', 'a notice with no new build');
+
+  server.serveFrom(fresh);
+  await first.page.evaluate(async () => (await navigator.serviceWorker.getRegistration()).update());
+  for (const { page } of [first, second]) {
+    await page.waitForFunction(() => !document.getElementById('update').hidden, { timeout: 20000, polling: 100 });
+    assert.match(await notice(page), /new version of this page is ready/);
+    assert.equal(await buildOf(page), 'old');
+    assert.deepEqual(await filesSeen(page, files), filesOf(old, files), 'a page with the notice got files of the new build');
+  }
+  await first.page.bringToFront(); // a click waits for a frame, which a hidden tab doesn't draw
+  await Promise.all([first.page.waitForNavigation({ timeout: 20000 }), first.page.click('#load-update')]);
+  await first.page.waitForFunction(() => window.ballsStats.firstFrame !== null, { timeout: 20000 });
+  assert.equal(await buildOf(first.page), 'new');
+  assert.equal(await notice(first.page), '');
+  assert.deepEqual(await filesSeen(first.page, files), filesOf(fresh, files), 'the loaded page has files of the old build');
+  assert.deepEqual(await first.page.evaluate(() => caches.keys()), [newBuild.cache]);
+  await assertRuns(first.page, 'the new build, loaded on asking');
+
+  await second.page.waitForFunction(() => /in use/.test(document.getElementById('update').textContent),
+    { timeout: 20000, polling: 100 });
+  assert.equal(await buildOf(second.page), 'old');
+  await second.page.bringToFront();
+  await Promise.all([second.page.waitForNavigation({ timeout: 20000 }), second.page.click('#load-update')]);
+  assert.equal(await buildOf(second.page), 'new');
+  assert.deepEqual(pageLines([...first.messages, ...second.messages]), []);
+  await first.page.close();
+  await second.page.close();
 });
 
 // What an installable web app needs, as Chromium checks it: a manifest

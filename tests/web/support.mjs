@@ -49,12 +49,14 @@ const types = {
 };
 
 // Serves the site on a free port of 127.0.0.1, but for the files named in
-// `missing` (404), with `headers` on every response; resolves to its address
+// `missing` (404), with `headers` on every response, and with `compress`,
+// gzip-compressed to a browser that takes it, as static hosts send text
+// and WebAssembly (the benchmark's); resolves to its address
 // and its controls: `served`, the path and body length of each file it has
 // sent, `serveFrom(folder)`, which serves another build of the site from
 // then on, and `stop()`, which drops every connection and takes no more,
 // as a server gone away.
-export async function serveSite({ missing = [], headers = {} } = {}) {
+export async function serveSite({ missing = [], headers = {}, compress = false } = {}) {
   let root = site;
   const served = [];
   const server = createServer(async (request, response) => {
@@ -66,8 +68,14 @@ export async function serveSite({ missing = [], headers = {} } = {}) {
     }
     try {
       if (missing.includes(path.basename(file))) throw new Error('left out');
-      const body = await readFile(file);
-      response.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream', ...headers });
+      let body = await readFile(file);
+      const type = types[path.extname(file)] || 'application/octet-stream';
+      const encoding = {};
+      if (compress && !type.startsWith('image/') && /\bgzip\b/.test(request.headers['accept-encoding'] || '')) {
+        body = zlib.gzipSync(body, { level: 9 });
+        Object.assign(encoding, { 'Content-Encoding': 'gzip', Vary: 'Accept-Encoding' });
+      }
+      response.writeHead(200, { 'Content-Type': type, ...encoding, ...headers });
       response.end(body);
       served.push([name, body.length]);
     } catch {

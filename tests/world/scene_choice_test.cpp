@@ -50,8 +50,8 @@ TEST_P(Groups, HaveTheirSidesCubedAndSquaredInListOrder) {
 
 INSTANTIATE_TEST_SUITE_P(Sides, Groups,
                          ::testing::Values(GroupsCase{"sheet=5&grid=3", 1, 27, 25},
-                                           GroupsCase{"grid=0", 1, 0, 25},
-                                           GroupsCase{"sheet=0", 1, 27, 0},
+                                           GroupsCase{"grid=0&sheet=5", 1, 0, 25},
+                                           GroupsCase{"sheet=0&grid=3", 1, 27, 0},
                                            GroupsCase{"sheet=0&grid=0", 1, 0, 0},
                                            GroupsCase{"grid=2&sheet=7", 1, 8, 49},
                                            GroupsCase{"grid=1&sheet=1", 1, 1, 1}),

@@ -50,13 +50,14 @@ INSTANTIATE_TEST_SUITE_P(
     Texts, ReadScene,
     ::testing::Values(
         ReadCase{"Empty", "", Scene{}},
-        ReadCase{"EveryDefaultWritten",
+        ReadCase{"SpecifiedSceneWrittenOutIsTheDefault",
                  "sheet=5&grid=3&radius=4&velocity=1,1,1&restitution=1&mass=volume", Scene{}},
         ReadCase{"AnyOrder", "restitution=0.5&sheet=6",
                  with([](Scene& s) { s.sheet = 6, s.restitution = 0.5; })},
         ReadCase{"NoSheetNoGrid", "sheet=0&grid=0",
                  with([](Scene& s) { s.sheet = 0, s.grid = 0; })},
-        ReadCase{"LargestGroups", "sheet=7&grid=3", with([](Scene& s) { s.sheet = 7; })},
+        ReadCase{"LargestGroups", "sheet=7&grid=3",
+                 with([](Scene& s) { s.sheet = 7, s.grid = 3; })},
         ReadCase{"SmallestRadius", "radius=1", with([](Scene& s) { s.radius = 1; })},
         ReadCase{"RadiusFive", "radius=5", with([](Scene& s) { s.radius = 5; })},
         ReadCase{"SignedFractions", "velocity=-5,+0.25,5", with([](Scene& s) {
