@@ -310,7 +310,13 @@ window.ballsLab = (page) => {
   });
   // A screen too low for the lab beside the canvas: shown on asking, as the
   // help is (page.js).
-  if (matchMedia('(orientation: landscape) and (max-height: 500px)').matches) $('lab').open = false;
+  // Folded, its content is not laid out at all (some engines keep the
+  // boxes of a closed summary's content).
+  const lab = $('lab');
+  if (matchMedia('(orientation: landscape) and (max-height: 500px)').matches) lab.open = false;
+  const fold = () => { $('lab-body').hidden = !lab.open; };
+  lab.addEventListener('toggle', fold);
+  fold();
   M.onTickStart = () => M._ballsTickStarts();
 
   // What page.js asks of the lab: after a tick; after a pause, a step or
