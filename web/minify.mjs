@@ -1,16 +1,22 @@
-// minify.mjs OUTPUT INPUT...: the scripts INPUT, joined in that order, as
-// one script without comments, spaces or long local names, by Debian's
-// terser (node-terser), for a first visit of fewer bytes: the page's own
-// script (page.js with lab.js) and the program's (Emscripten's balls.js,
-// in place). Top-level names stay, since the page and the program reach
-// each other through them.
+// minify.mjs OUTPUT INPUT...: the files INPUT, joined in that order, as one
+// file of fewer bytes for a first visit. Scripts (OUTPUT ending in .js) lose
+// their comments, spaces and long local names, by Debian's terser
+// (node-terser): the page's own script (page.js with lab.js) and the
+// program's (Emscripten's balls.js, in place); top-level names stay, since
+// the page and the program reach each other through them. Style sheets
+// lose their comments and the spaces that mean nothing.
 import { createRequire } from 'node:module';
 import { readFileSync, writeFileSync } from 'node:fs';
 
-// Found through NODE_PATH (Debian's /usr/share/nodejs), as CMake runs it.
-const require = createRequire(import.meta.url);
-const { minify } = require('terser');
 const [output, ...inputs] = process.argv.slice(2);
 const source = inputs.map((input) => readFileSync(input, 'utf8')).join('\n');
-const result = await minify(source, { compress: true, mangle: true, format: { comments: false } });
-writeFileSync(output, result.code);
+if (output.endsWith('.css')) {
+  writeFileSync(output, source.replace(/\/\*[\s\S]*?\*\//g, '').replace(/\s+/g, ' ')
+    .replace(/ ?([{};]) ?/g, '$1').trim() + '\n');
+} else {
+  // Found through NODE_PATH (Debian's /usr/share/nodejs), as CMake runs it.
+  const require = createRequire(import.meta.url);
+  const { minify } = require('terser');
+  const result = await minify(source, { compress: true, mangle: true, format: { comments: false } });
+  writeFileSync(output, result.code);
+}
