@@ -9,6 +9,9 @@
 
 namespace {
 
+// The most digits a number may have.
+constexpr std::size_t kMostDigits = 20;
+
 // The longest value that an error echoes; the rest is cut with a mark.
 constexpr std::size_t kLongestEcho = 32;
 
@@ -52,7 +55,11 @@ bool readNumber(std::string_view text, double lowest, double highest, double& va
     while (i < text.size() && isDigit(text[i])) ++i;
     if (i == fraction) return false;
   }
-  if (i != text.size() || text.size() > 64) return false;
+  // At most 20 digits: every reader rounds those to the nearest double,
+  // the browser's too (which may cut longer ones short).
+  const std::size_t sign = digits;
+  const std::size_t point = text.find('.') == std::string_view::npos ? 0 : 1;
+  if (i != text.size() || text.size() - sign - point > kMostDigits) return false;
 
   // Both round correctly to nearest; strtod is for the standard libraries
   // without a floating-point from_chars. The program never sets a locale,

@@ -13,7 +13,8 @@
 //   restitution=0...1  mass=volume|equal
 //
 // Whole numbers are plain digits; other numbers may have a sign and a
-// fraction ("-0.25"), and read as the nearest double, on every machine.
+// fraction ("-0.25"), at most 20 digits in all, and read as the nearest
+// double, on every machine and in every browser.
 // On a bad text returns false, with one line in error that names the key
 // and its range, and leaves scene as it was. A scene whose balls would
 // start overlapping or outside the box is refused too.

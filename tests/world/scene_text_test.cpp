@@ -65,6 +65,8 @@ INSTANTIATE_TEST_SUITE_P(
                  })},
         // The nearest double, as any correct reader gives it.
         ReadCase{"DecimalFraction", "restitution=0.1", with([](Scene& s) { s.restitution = 0.1; })},
+        ReadCase{"TwentyDigits", "restitution=0.1234567890123456789",
+                 with([](Scene& s) { s.restitution = 0.1234567890123456789; })},
         ReadCase{"InelasticEnds", "restitution=0", with([](Scene& s) { s.restitution = 0; })},
         ReadCase{"EqualMasses", "mass=equal", with([](Scene& s) { s.mass = Scene::Mass::equal; })}),
     [](const auto& info) { return info.param.name; });
@@ -123,6 +125,9 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"VelocityNaN", "velocity=nan,1,1", "not 'nan,1,1'"},
         BadCase{"VelocityBarePoint", "velocity=1.,1,1", "not '1.,1,1'"},
         BadCase{"VelocityEmptyPart", "velocity=1,,1", "not '1,,1'"},
+        // 21 digits: a browser need not round them to the nearest double.
+        BadCase{"RestitutionTooManyDigits", "restitution=0.12345678901234567890",
+                "not '0.12345678901234567890'"},
         BadCase{"RestitutionAboveOne", "restitution=1.5",
                 "restitution must be a number from 0 to 1, not '1.5'"},
         BadCase{"RestitutionNegative", "restitution=-0.1", "from 0 to 1, not '-0.1'"},
