@@ -98,16 +98,26 @@ deb_depends() {
 }
 
 # need_unshare: whether this user can make user namespaces with subordinate
-# ids, as mmdebstrap, sbuild and autopkgtest-virt-unshare need; otherwise
-# stops with the commands that give them.
+# ids, as mmdebstrap, sbuild and autopkgtest-virt-unshare need. As root,
+# gives root the ids it lacks, as need_packages installs packages;
+# otherwise stops with the command that would give them.
 need_unshare() {
-  local user
+  local user start
   user=$(id -un)
   if ! grep -q "^$user:" /etc/subuid 2>/dev/null || ! grep -q "^$user:" /etc/subgid 2>/dev/null; then
-    echo "$user has no subordinate user and group ids, which the Debian roots need" \
-      "(mmdebstrap --mode=unshare). Add them as root:" >&2
-    echo "  usermod --add-subuids 100000-165535 --add-subgids 100000-165535 $user" >&2
-    exit 1
+    # The first 65536 ids after every range given already.
+    start=$(cat /etc/subuid /etc/subgid 2>/dev/null | awk -F: 'BEGIN { e = 100000 }
+      $3 && $2 + $3 > e { e = $2 + $3 } END { print e }')
+    local add="usermod --add-subuids $start-$((start + 65535)) --add-subgids $start-$((start + 65535)) $user"
+    if [ "$(id -u)" -eq 0 ]; then
+      echo "Giving root subordinate ids for the Debian roots: $add" >&2
+      $add
+    else
+      echo "$user has no subordinate user and group ids, which the Debian roots need" \
+        "(mmdebstrap --mode=unshare). Add them as root:" >&2
+      echo "  $add" >&2
+      exit 1
+    fi
   fi
   if ! unshare --user --map-root-user true 2>/dev/null; then
     echo "This system does not let $user make user namespaces, which the Debian roots need." \
