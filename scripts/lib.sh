@@ -97,6 +97,22 @@ deb_depends() {
   dpkg-deb --field "$1" Depends | tr ',' '\n' | sed -e 's/|.*//' -e 's/(.*//' -e 's/[[:space:]]//g' | grep -v '^$'
 }
 
+# root_first: as root, puts root's subordinate ids first in /etc/subuid and
+# /etc/subgid. Debian 12's `unshare --map-auto`, which
+# autopkgtest-virt-unshare runs, gives root the ids of the first line,
+# whoever's they are, and newuidmap refuses them unless they are root's.
+root_first() {
+  local file
+  for file in /etc/subuid /etc/subgid; do
+    if grep -q '^root:' "$file" && ! head -n 1 "$file" | grep -q '^root:'; then
+      echo "Putting root's subordinate ids first in $file, for unshare --map-auto" >&2
+      { grep '^root:' "$file"; grep -v '^root:' "$file"; } >"$file.balls-new"
+      cat "$file.balls-new" >"$file"
+      rm -f "$file.balls-new"
+    fi
+  done
+}
+
 # need_unshare: whether this user can make user namespaces with subordinate
 # ids, as mmdebstrap, sbuild and autopkgtest-virt-unshare need. As root,
 # gives root the ids it lacks, as need_packages installs packages;
@@ -112,6 +128,7 @@ need_unshare() {
     if [ "$(id -u)" -eq 0 ]; then
       echo "Giving root subordinate ids for the Debian roots: $add" >&2
       $add
+      root_first
     else
       echo "$user has no subordinate user and group ids, which the Debian roots need" \
         "(mmdebstrap --mode=unshare). Add them as root:" >&2
@@ -119,6 +136,7 @@ need_unshare() {
       exit 1
     fi
   fi
+  [ "$(id -u)" -ne 0 ] || root_first
   if ! unshare --user --map-root-user true 2>/dev/null; then
     echo "This system does not let $user make user namespaces, which the Debian roots need." \
       "As root: sysctl -w kernel.unprivileged_userns_clone=1" >&2
