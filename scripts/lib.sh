@@ -19,8 +19,9 @@ BUILD_PACKAGES=(g++ "${DEBIAN_BUILD_PACKAGES[@]}")
 TEST_PACKAGES=(libgtest-dev libbenchmark-dev libxtst-dev libgl1-mesa-dri xvfb valgrind)
 # What making and checking the Debian package needs besides: the source
 # package, lintian, the desktop and AppStream entries' validators, and
-# piuparts with the roots it installs into (mmdebstrap, as any user).
-PACKAGE_PACKAGES=(dpkg-dev lintian desktop-file-utils appstream piuparts mmdebstrap uidmap)
+# piuparts with the roots it installs into (mmdebstrap, as any user; zstd
+# packs the build root).
+PACKAGE_PACKAGES=(dpkg-dev lintian desktop-file-utils appstream piuparts mmdebstrap uidmap zstd)
 # What the Windows build and its tests under Wine need besides (dpkg-dev
 # unpacks freeglut's source package).
 WINDOWS_PACKAGES=(mingw-w64 wine wine64 dpkg-dev zip unzip)
