@@ -1,7 +1,8 @@
 # The release's date, the one date that every file of a build carries: the
-# changelog, the man pages, the AppStream release, the Windows readme and the
-# archives' timestamps. It is SOURCE_DATE_EPOCH (seconds since 1970, UTC)
-# when the environment sets it; otherwise the commit's date, from git in a
+# man pages, the AppStream release, the Windows readme and the archives'
+# timestamps. It is SOURCE_DATE_EPOCH (seconds since 1970, UTC) when the
+# environment sets it (dpkg-buildpackage sets it to the date of
+# debian/changelog's entry, so the .debs carry that); otherwise the commit's date, from git in a
 # checkout, or from the file source-date-epoch that the release's source
 # tarball carries instead of .git (scripts/release). So one commit gives the
 # same bytes whenever it is built.
@@ -66,16 +67,7 @@ if(NOT epoch MATCHES "^[0-9]+$")
   message(FATAL_ERROR "SOURCE_DATE_EPOCH must be a number of seconds, not '${epoch}'")
 endif()
 
-# string(TIMESTAMP) and CPack read it from the environment.
+# string(TIMESTAMP) reads it from the environment.
 set(ENV{SOURCE_DATE_EPOCH} ${epoch})
 set(BALLS_SOURCE_DATE_EPOCH ${epoch})
 string(TIMESTAMP BALLS_DATE "%Y-%m-%d" UTC)
-# The changelog's form of it (RFC 5322), in English whatever the locale.
-string(TIMESTAMP weekday "%w" UTC)
-string(TIMESTAMP month "%m" UTC)
-set(weekdays Sun Mon Tue Wed Thu Fri Sat)
-set(months Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec)
-list(GET weekdays ${weekday} weekday)
-math(EXPR month "${month} - 1")
-list(GET months ${month} month)
-string(TIMESTAMP BALLS_CHANGELOG_DATE "${weekday}, %d ${month} %Y %H:%M:%S +0000" UTC)
