@@ -2,10 +2,11 @@
 # scripts/plot for a scene other than the specified one, every mass 1 and no
 # grid, takes its totals from the run: a starting energy of 1.5 and its step
 # of a double, 2^-52, not the specified scene's 96 and 2^-46; and it writes
-# its figures.
+# its figures. Every key it depends on is written out, so that it holds
+# whatever the defaults.
 file(REMOVE_RECURSE ${OUT})
 execute_process(COMMAND ${CMAKE_COMMAND} -E env BALLS_SIM=${SIM}
-    bash ${PLOT} --scene "mass=equal&grid=0" --ticks 1000 --out ${OUT}
+    bash ${PLOT} --scene "mass=equal&grid=0&sheet=5&velocity=1,1,1" --ticks 1000 --out ${OUT}
   RESULT_VARIABLE failed OUTPUT_VARIABLE output ERROR_VARIABLE output)
 if(failed)
   message(FATAL_ERROR "scripts/plot failed (${failed}):\n${output}")
