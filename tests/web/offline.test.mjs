@@ -148,8 +148,18 @@ test("a new build's files replace the old ones whole, never mixed", async () => 
   await assertRuns(open, 'the old build, with the new one installed');
   await open.close();
 
-  const { page: next } = await openPage(browser, server.url);
-  assert.equal(await buildOf(next), 'new');
+  // The closed tab stops being the old worker's client a moment later, in
+  // the browser's own time (seconds on a busy machine); a visit within that
+  // moment is still the old build, whole.
+  let next;
+  for (const deadline = Date.now() + 20000; ;) {
+    ({ page: next } = await openPage(browser, server.url));
+    if ((await buildOf(next)) === 'new' || Date.now() > deadline) break;
+    assert.deepEqual(await filesSeen(next, files), filesOf(old, files), 'a visit before the new build took over got files of the new build');
+    await next.close();
+    await new Promise((resolve) => setTimeout(resolve, 250));
+  }
+  assert.equal(await buildOf(next), 'new', 'the new build did not take over once the old page was closed');
   assert.deepEqual(await filesSeen(next, files), filesOf(fresh, files), 'the next visit has files of the old build');
   await next.waitForFunction(async (cache) => JSON.stringify(await caches.keys()) === JSON.stringify([cache]),
     { timeout: 20000, polling: 100 }, newBuild.cache);
