@@ -140,10 +140,8 @@ EMSCRIPTEN_KEEPALIVE const char* ballsSelectedText() {
   const Ball& ball = theWorld->balls[std::size_t(selected)];
   char* at = std::to_chars(line, line + sizeof line, ball.radius).ptr;
   *at++ = ',';
-  // The world's own sum for one ball (world/motion_totals.cpp).
-  const double energy = 0.5 * ball.mass * ball.velocity.squaredLength();
   at = appendNumbers(at, {ball.mass, ball.position.x, ball.position.y, ball.position.z,
-                          ball.velocity.x, ball.velocity.y, ball.velocity.z, energy});
+                          ball.velocity.x, ball.velocity.y, ball.velocity.z, ball.kineticEnergy()});
   *at = '\0';
   return line;
 }

@@ -18,6 +18,10 @@ struct Ball {
            std::fabs(velocity.z) < kRestingSpeed;
   }
 
+  // Half the mass times the squared speed: mass units times (world units a
+  // tick) squared.
+  double kineticEnergy() const { return 0.5 * mass * velocity.squaredLength(); }
+
   static constexpr double kRestingSpeed = 0.001;  // world units per tick, per axis
 
   std::uint32_t color;

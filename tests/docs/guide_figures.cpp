@@ -305,8 +305,7 @@ int main(int argc, char** argv) {
     for (const Ball& ball : world.balls) {
       fastest[ball.radius] =
           std::max(fastest[ball.radius], std::sqrt(dot(ball.velocity, ball.velocity)));
-      if (tick >= equipartitionFrom)
-        energyBySize[ball.radius] += 0.5 * ball.mass * dot(ball.velocity, ball.velocity);
+      if (tick >= equipartitionFrom) energyBySize[ball.radius] += ball.kineticEnergy();
     }
     const Vector3 centre = centreOfMass(world.balls);
     if (tick >= equipartitionFrom) centreSum += centre;
