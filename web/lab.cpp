@@ -186,10 +186,8 @@ EMSCRIPTEN_KEEPALIVE int ballsPick(double x, double y) {
   double nearestHit = 0;
   for (std::size_t i = 0; i < world.balls.size(); ++i) {
     const Ball& ball = world.balls[i];
-    const ViewMatrix at =
-        view * ViewMatrix::translation(float(ball.position.x), float(ball.position.y),
-                                       float(ball.position.z));
-    const Vector3 centre{at.m[12], at.m[13], at.m[14]};
+    const ViewMatrix modelView = view.at(ball.position);
+    const Vector3 centre{modelView.m[12], modelView.m[13], modelView.m[14]};
     // Where along the ray it comes closest to the centre, and how close.
     const double along = dot(centre, ray) / ray.squaredLength();
     const Vector3 off = centre - ray * along;

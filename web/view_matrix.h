@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "render/view_setup.h"
+#include "world/vector3.h"
 
 // A column-major 4 x 4 matrix, as OpenGL keeps them, in single precision, as
 // the desktop's matrix stack works; with the page renderer's view and
@@ -57,6 +58,11 @@ struct ViewMatrix {
     p.m[11] = -1;
     p.m[14] = -2 * f * n / (f - n);
     return p;
+  }
+
+  // This view of a point moved to the centre c: a ball's model-view.
+  ViewMatrix at(const Vector3& c) const {
+    return *this * translation(float(c.x), float(c.y), float(c.z));
   }
 
   // The view: back from the eye, then about x, then about y.

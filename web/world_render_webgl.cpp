@@ -231,10 +231,7 @@ void World::draw() const {
                                static_cast<GLfloat>(ball.color >> 8 & 0xFFu) * kChannelScale,
                                static_cast<GLfloat>(ball.color >> 16 & 0xFFu) * kChannelScale};
     glUniform3fv(r.diffuse, 1, diffuse);
-    const ViewMatrix modelView =
-        view * ViewMatrix::translation(GLfloat(ball.position.x), GLfloat(ball.position.y),
-                                       GLfloat(ball.position.z));
-    glUniformMatrix4fv(r.modelView, 1, GL_FALSE, modelView.m);
+    glUniformMatrix4fv(r.modelView, 1, GL_FALSE, view.at(ball.position).m);
     glUniform1f(r.radius, GLfloat(ball.radius));
     const bool coarse = ViewSetup::sphereDetail(ball.radius) == ViewSetup::kCoarseSphere;
     const Mesh* mesh = coarse ? &r.coarseSphere : &r.fineSphere;
@@ -248,11 +245,8 @@ void World::draw() const {
   const int selected = selectedBall();
   if (selected < 0 || std::size_t(selected) >= balls.size()) return;
   const Ball& ball = balls[std::size_t(selected)];
-  const ViewMatrix modelView =
-      view * ViewMatrix::translation(GLfloat(ball.position.x), GLfloat(ball.position.y),
-                                     GLfloat(ball.position.z));
   glUniform1f(r.lit, 0.0f);
-  glUniformMatrix4fv(r.modelView, 1, GL_FALSE, modelView.m);
+  glUniformMatrix4fv(r.modelView, 1, GL_FALSE, view.at(ball.position).m);
   glUniform1f(r.radius, 2.8f * GLfloat(ball.radius));
   bind(r.cube);
   glDisable(GL_DEPTH_TEST);
