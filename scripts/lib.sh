@@ -172,7 +172,8 @@ command_of() {
 
 # need_packages PKG...: as root, installs whatever is missing, with its
 # detail in build/apt.log; otherwise stops with the command that would
-# install it. Without Debian's package database, names what it needs and
+# install it. A PKG of the form NAME=VERSION is missing unless installed at
+# that version. Without Debian's package database, names what it needs and
 # goes on if the commands among it are there.
 need_packages() {
   local missing=() p c
@@ -189,7 +190,12 @@ need_packages() {
     return 0
   fi
   for p in "$@"; do
-    dpkg-query -W -f='${db:Status-Status}' "$p" 2>/dev/null | grep -qx installed || missing+=("$p")
+    if [[ $p == *=* ]]; then
+      [ "$(dpkg-query -W -f='${db:Status-Status} ${Version}' "${p%%=*}" 2>/dev/null)" = "installed ${p#*=}" ] ||
+        missing+=("$p")
+    else
+      dpkg-query -W -f='${db:Status-Status}' "$p" 2>/dev/null | grep -qx installed || missing+=("$p")
+    fi
   done
   ((${#missing[@]})) || return 0
   if [ "$(id -u)" -ne 0 ]; then
