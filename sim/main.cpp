@@ -11,7 +11,7 @@
 #include "sim/progress.h"
 #include "sim/sim_options.h"
 #include "sim/terminal.h"
-#include "world/world.h"
+#include "world/session.h"
 #include "world/world_hash.h"
 
 namespace {
@@ -32,8 +32,8 @@ bool flushed() {
 }
 
 // Prints a fixed text: --help and --version.
-int print(const char* text) {
-  return std::fputs(text, stdout) >= 0 && flushed() ? 0 : cannotWrite();
+int print(const std::string& text) {
+  return std::fputs(text.c_str(), stdout) >= 0 && flushed() ? 0 : cannotWrite();
 }
 
 }  // namespace
@@ -46,20 +46,26 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "balls-sim: %s; %s\n", error.c_str(), kSimUsage);
     return 2;
   }
-  if (options.help) return print(kSimHelp);
+  if (options.help) return print(simHelp());
   if (options.version) return print("balls-sim " BALLS_VERSION "\n");
 
-  World world;
-  world.populate(options.scene);
+  // The exchanges only when they are printed: otherwise the ticks run as
+  // fast as the world alone.
+  Session::Keeps keeps;
+  keeps.exchanges = options.collisions;
+  Session session(keeps);
+  session.start(options.scene);
+  const World& world = session.world();
   // Only for a person at a terminal, and not between CSV rows on the same
   // screen. It is blanked before anything else is written.
   Progress progress(stderr, options.ticks,
                     isTerminal(stderr) && (options.hash || !isTerminal(stdout)));
 
   if (options.hash) {
-    for (std::uint64_t tick = 1; tick <= options.ticks; ++tick) {
-      world.advance();
-      progress.update(tick);
+    // A tick at a time, as the progress counts them.
+    while (session.tickNumber() < options.ticks) {
+      session.runToward(options.ticks, 1);
+      progress.update(session.tickNumber());
     }
     progress.clear();
     std::printf("%016" PRIx64 "\n", hashWorld(world));
@@ -67,18 +73,16 @@ int main(int argc, char** argv) {
   }
 
   CsvWriter csv(stdout);
+  const auto printed = [&](std::uint64_t tick) {
+    return tick % options.every == 0 || tick == options.ticks;
+  };
   if (options.collisions) {
-    // Room for every pair at once, so that no tick allocates.
-    ExchangeLog exchanges;
-    exchanges.reserveFor(world.balls.size());
-    world.exchanges = &exchanges;
     csv.writeExchangeHeader();
     bool written = true;
-    for (std::uint64_t tick = 1; written && tick <= options.ticks; ++tick) {
-      exchanges.count = 0;
-      world.advance();
-      if (tick % options.every == 0 || tick == options.ticks)
-        written = csv.writeExchanges(tick, exchanges);
+    while (written && session.tickNumber() < options.ticks) {
+      session.tick();
+      const std::uint64_t tick = session.tickNumber();
+      if (printed(tick)) written = csv.writeExchanges(tick, session.exchanges());
       progress.update(tick);
     }
     progress.clear();
@@ -87,9 +91,10 @@ int main(int argc, char** argv) {
 
   csv.writeHeader();
   bool written = csv.writeBalls(0, world);
-  for (std::uint64_t tick = 1; written && tick <= options.ticks; ++tick) {
-    world.advance();
-    if (tick % options.every == 0 || tick == options.ticks) written = csv.writeBalls(tick, world);
+  while (written && session.tickNumber() < options.ticks) {
+    session.tick();
+    const std::uint64_t tick = session.tickNumber();
+    if (printed(tick)) written = csv.writeBalls(tick, world);
     progress.update(tick);
   }
   progress.clear();

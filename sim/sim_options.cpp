@@ -4,6 +4,7 @@
 #include <cstring>
 #include <limits>
 
+#include "world/scene_key.h"
 #include "world/scene_text.h"
 
 // The synopsis, once: alone, and as the first line of the help.
@@ -13,38 +14,71 @@
 
 const char kSimUsage[] = BALLS_SIM_USAGE;
 
-const char kSimHelp[] = BALLS_SIM_USAGE
-    "\n"
-    "\n"
-    "Runs the ball world from its starting scene, with no display, and prints it.\n"
-    "\n"
-    "  --scene SCENE  start from another scene (default: the demo's own), written\n"
-    "                 as key=value pairs joined by '&', in any order:\n"
-    "                   sheet=0...7        side of the sheet of small balls (5)\n"
-    "                   grid=0...3         side of the grid of medium balls (3)\n"
-    "                   radius=1...5       the large ball's radius (4)\n"
-    "                   velocity=X,Y,Z     the large ball's velocity, each -5...5 (1,1,1)\n"
-    "                   restitution=0...1  of the ball-ball exchanges (1)\n"
-    "                   mass=volume|equal  radius cubed, or 1 for every ball (volume)\n"
-    "                 for example --scene 'sheet=6&restitution=0.5'\n"
-    "  --ticks N      ticks to run (default 1000)\n"
-    "  --every K      print every K ticks, K >= 1 (default N; with --collisions, 1)\n"
-    "  --hash         print only the 64-bit FNV-1a hash of the state after N ticks,\n"
-    "                 as 16 hex digits\n"
-    "  --collisions   print the exchanges between balls instead of the balls\n"
-    "  --help         print this help\n"
-    "  --version      print the version\n"
-    "\n"
-    "Without --hash or --collisions the output is CSV with the header\n"
-    "  tick,index,radius,color,x,y,z,vx,vy,vz\n"
-    "and one row per ball for tick 0, for every multiple of K, and for tick N.\n"
-    "With --collisions it is CSV with the header\n"
-    "  tick,a,b,nx,ny,nz,va,vb,va_after,vb_after\n"
-    "and one row per exchange in the ticks printed: the two balls' indices, the\n"
-    "unit line of centres from a to b, and the velocities of a and b along it\n"
-    "before and after.\n"
-    "\n"
-    "When stderr is a terminal, a long run shows its progress there.\n";
+namespace {
+
+// A key's lines under --scene: "name=range", then its help in a column of
+// its own, with a vector's range and the default in brackets, wrapped
+// before the 80th column.
+std::string keyLines(const SceneKey& key) {
+  constexpr std::size_t kColumn = 38, kWidth = 79;
+  std::string text = "                   " + std::string(key.name) + "=" + key.rangeText();
+  text += std::string(text.size() < kColumn ? kColumn - text.size() : 2, ' ');
+  std::string words = key.help;
+  if (key.kind == SceneKey::Kind::vector) words += ", each " + key.spanText();
+  words += " (" + key.defaultText() + ")";
+  std::size_t column = text.size();
+  std::size_t start = 0;
+  while (start < words.size()) {
+    std::size_t end = words.find(' ', start);
+    if (end == std::string::npos) end = words.size();
+    const std::size_t length = end - start;
+    if (column + length > kWidth && column > kColumn) {
+      text += "\n" + std::string(kColumn, ' ');
+      column = kColumn;
+    } else if (start > 0) {
+      text += ' ';
+      ++column;
+    }
+    text.append(words, start, length);
+    column += length;
+    start = end + 1;
+  }
+  return text + "\n";
+}
+
+}  // namespace
+
+std::string simHelp() {
+  std::string help = BALLS_SIM_USAGE
+      "\n"
+      "\n"
+      "Runs the ball world from its starting scene, with no display, and prints it.\n"
+      "\n"
+      "  --scene SCENE  start from another scene (default: the demo's own), written\n"
+      "                 as key=value pairs joined by '&', in any order:\n";
+  for (std::size_t i = 0; i < kSceneKeyCount; ++i) help += keyLines(kSceneKeys[i]);
+  help +=
+      "                 for example --scene 'sheet=6&restitution=0.5'\n"
+      "  --ticks N      ticks to run (default 1000)\n"
+      "  --every K      print every K ticks, K >= 1 (default N; with --collisions, 1)\n"
+      "  --hash         print only the 64-bit FNV-1a hash of the state after N ticks,\n"
+      "                 as 16 hex digits\n"
+      "  --collisions   print the exchanges between balls instead of the balls\n"
+      "  --help         print this help\n"
+      "  --version      print the version\n"
+      "\n"
+      "Without --hash or --collisions the output is CSV with the header\n"
+      "  tick,index,radius,color,x,y,z,vx,vy,vz\n"
+      "and one row per ball for tick 0, for every multiple of K, and for tick N.\n"
+      "With --collisions it is CSV with the header\n"
+      "  tick,a,b,nx,ny,nz,va,vb,va_after,vb_after\n"
+      "and one row per exchange in the ticks printed: the two balls' indices, the\n"
+      "unit line of centres from a to b, and the velocities of a and b along it\n"
+      "before and after.\n"
+      "\n"
+      "When stderr is a terminal, a long run shows its progress there.\n";
+  return help;
+}
 
 #undef BALLS_SIM_USAGE
 

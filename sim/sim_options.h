@@ -19,8 +19,8 @@ struct SimOptions {
 
 // The one-line synopsis, shown with every error.
 extern const char kSimUsage[];
-// The full help, for --help.
-extern const char kSimHelp[];
+// The full help, for --help, with a line for each scene key (kSceneKeys).
+std::string simHelp();
 // The longest part of an argument that an error message echoes.
 constexpr std::size_t kLongestEcho = 64;
 

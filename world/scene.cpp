@@ -50,6 +50,7 @@ void World::populate(const Scene& scene) {
     large = false;
   });
   restitution = scene.restitution;
+  walls = scene.walls;
 }
 
 bool Scene::fits(std::string& error) const {

@@ -1,5 +1,7 @@
 #include "world/scene_text.h"
 
+#include "world/scene_key.h"
+
 #include <algorithm>
 #include <cstdlib>
 
@@ -91,35 +93,49 @@ bool readVector(std::string_view text, double lowest, double highest, Vector3& v
   return true;
 }
 
-// One key's value into the scene; false with the error naming the key's range.
-bool readPair(std::string_view key, std::string_view value, Scene& scene, std::string& error) {
-  const std::string shown = value.empty() ? "nothing" : quoted(value);
-  if (key == "sheet") {
-    if (readWhole(value, 0, 7, scene.sheet)) return true;
-    error = "sheet must be a whole number from 0 to 7, not " + shown;
-  } else if (key == "grid") {
-    if (readWhole(value, 0, 3, scene.grid)) return true;
-    error = "grid must be a whole number from 0 to 3, not " + shown;
-  } else if (key == "radius") {
-    if (readWhole(value, 1, 5, scene.radius)) return true;
-    error = "radius must be a whole number from 1 to 5, not " + shown;
-  } else if (key == "velocity") {
-    if (readVector(value, -5.0, 5.0, scene.velocity)) return true;
-    error = "velocity must be three numbers from -5 to 5 joined by commas, not " + shown;
-  } else if (key == "restitution") {
-    if (readNumber(value, 0.0, 1.0, scene.restitution)) return true;
-    error = "restitution must be a number from 0 to 1, not " + shown;
-  } else if (key == "mass") {
-    if (value == "volume" || value == "equal") {
-      scene.mass = value == "volume" ? Scene::Mass::volume : Scene::Mass::equal;
-      return true;
-    }
-    error = "mass must be volume or equal, not " + shown;
-  } else {
-    error = "unknown key " + quoted(key) +
-            "; the keys are sheet, grid, radius, velocity, restitution and mass";
+// The keys' names as a list: "sheet, grid, ... and mass".
+std::string keyNames() {
+  std::string text;
+  for (std::size_t i = 0; i < kSceneKeyCount; ++i) {
+    text += i == 0 ? "" : i + 1 == kSceneKeyCount ? " and " : ", ";
+    text += kSceneKeys[i].name;
   }
-  return false;
+  return text;
+}
+
+// One key's value into the scene, as its row in kSceneKeys says; false with
+// the error naming the key's range.
+bool readPair(std::string_view name, std::string_view value, Scene& scene, std::string& error) {
+  const SceneKey* key = findSceneKey(name.data(), name.size());
+  if (key == nullptr) {
+    error = "unknown key " + quoted(name) + "; the keys are " + keyNames();
+    return false;
+  }
+  bool read = false;
+  switch (key->kind) {
+    case SceneKey::Kind::whole:
+      read = readWhole(value, int(key->lowest), int(key->highest), scene.*key->whole);
+      break;
+    case SceneKey::Kind::number:
+      read = readNumber(value, key->lowest, key->highest, scene.*key->number);
+      break;
+    case SceneKey::Kind::vector:
+      read = readVector(value, key->lowest, key->highest, scene.*key->vector);
+      break;
+    case SceneKey::Kind::choice:
+      for (std::size_t i = 0; i < key->choiceCount && !read; ++i) {
+        if (value == key->choices[i]) {
+          scene.*key->choice = static_cast<Scene::Mass>(i);
+          read = true;
+        }
+      }
+      break;
+  }
+  if (!read) {
+    error = std::string(key->name) + " must be " + key->rangeWords() + ", not " +
+            (value.empty() ? "nothing" : quoted(value));
+  }
+  return read;
 }
 
 }  // namespace

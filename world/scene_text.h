@@ -7,10 +7,8 @@
 
 // Reads a scene written as key=value pairs joined by '&', in any order, for
 // example "sheet=6&restitution=0.5"; a key left out keeps its default, and
-// "" is the default scene. The keys:
-//
-//   sheet=0...7  grid=0...3  radius=1...5  velocity=X,Y,Z (each -5...5)
-//   restitution=0...1  mass=volume|equal
+// "" is the default scene. The keys, their ranges and their defaults are
+// the rows of kSceneKeys (scene_key.h).
 //
 // Whole numbers are plain digits; other numbers may have a sign and a
 // fraction ("-0.25"), at most 20 digits in all, and read as the nearest

@@ -131,7 +131,9 @@ void World::bounceOffWalls(Ball& ball) {
   const auto limit = static_cast<double>(kHalfBox - ball.radius);
   // Reverse whatever the sign: a ball pushed through a wall while already
   // heading inwards turns outwards again and is caught on the next tick.
-  if (clampAxis(ball.position.x, limit)) ball.velocity.x = -ball.velocity.x;
-  if (clampAxis(ball.position.y, limit)) ball.velocity.y = -ball.velocity.y;
-  if (clampAxis(ball.position.z, limit)) ball.velocity.z = -ball.velocity.z;
+  // The walls' share scales the reversed component: with 1, -v * 1 is -v
+  // exactly, the demo's bits.
+  if (clampAxis(ball.position.x, limit)) ball.velocity.x = -ball.velocity.x * walls;
+  if (clampAxis(ball.position.y, limit)) ball.velocity.y = -ball.velocity.y * walls;
+  if (clampAxis(ball.position.z, limit)) ball.velocity.z = -ball.velocity.z * walls;
 }

@@ -17,7 +17,7 @@
 class World {
  public:
   // Appends the starting balls of a scene (by default the demo's 53) and
-  // takes its restitution; called once, at start-up. Pastel colours come
+  // takes its restitutions; called once, at start-up. Pastel colours come
   // from the generator as it stands (world/random.h).
   void populate(const Scene& scene = Scene{});
 
@@ -35,7 +35,7 @@ class World {
   void resolveCollisions(std::size_t index, Ball& a);
 
   // Clamps the ball's centre into the box and reverses the velocity on every
-  // axis where it was clamped.
+  // axis where it was clamped, keeping the walls' share of it.
   void bounceOffWalls(Ball& ball);
 
   // Renderer: the fixed GL state and the light (the page's renderer also
@@ -58,6 +58,9 @@ class World {
   // Of every ball-ball exchange: 1 keeps the energy (the demo's scene), 0
   // leaves an overlapping pair moving together along its line of centres.
   double restitution = 1.0;
+  // Of the velocity component across a wall, the share that a bounce keeps:
+  // 1 keeps it whole (the demo's scene), 0 stops the ball against the wall.
+  double walls = 1.0;
   // For study only: when set, every exchange of a tick is recorded here, in
   // the order the scan settles them. The caller sets its count to 0 before
   // each tick and reserves its room for the balls once.

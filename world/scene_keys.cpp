@@ -1,0 +1,133 @@
+#include <cstring>
+
+#include "sim/number_text.h"
+#include "world/scene_key.h"
+
+namespace {
+
+using Kind = SceneKey::Kind;
+
+// In the order of Scene::Mass.
+const char* const kMassNames[] = {"volume", "equal"};
+
+constexpr SceneKey whole(const char* name, int lowest, int highest, const char* help,
+                         int Scene::*member) {
+  SceneKey key{name, Kind::whole, double(lowest), double(highest), help};
+  key.whole = member;
+  return key;
+}
+
+constexpr SceneKey number(const char* name, double lowest, double highest, const char* help,
+                          double Scene::*member) {
+  SceneKey key{name, Kind::number, lowest, highest, help};
+  key.number = member;
+  return key;
+}
+
+constexpr SceneKey vector(const char* name, double lowest, double highest, const char* help,
+                          Vector3 Scene::*member) {
+  SceneKey key{name, Kind::vector, lowest, highest, help};
+  key.vector = member;
+  return key;
+}
+
+constexpr SceneKey choice(const char* name, const char* help, Scene::Mass Scene::*member,
+                          const char* const* names, std::size_t count) {
+  SceneKey key{name, Kind::choice, 0, 0, help};
+  key.choice = member;
+  key.choices = names;
+  key.choiceCount = count;
+  return key;
+}
+
+std::string shortest(double value) {
+  char text[32];
+  return std::string(text, writeNumber(text, text + sizeof text, value));
+}
+
+}  // namespace
+
+// The scene's keys, made as the program is compiled (constexpr), so that no
+// code runs to make them. A new key needs a row here, its member in Scene (whose
+// initialiser is its default), the world code that uses it, and its tests.
+const SceneKey kSceneKeys[] = {
+    whole("sheet", 0, 7, "side of the sheet of small balls", &Scene::sheet),
+    whole("grid", 0, 3, "side of the grid of medium balls, 6 apart", &Scene::grid),
+    whole("radius", 1, 5, "the large ball's radius", &Scene::radius),
+    vector("velocity", -5, 5, "the large ball's velocity, in world units a tick", &Scene::velocity),
+    number("restitution", 0, 1,
+           "the share of the relative speed along the line of centres that a collision keeps",
+           &Scene::restitution),
+    number("walls", 0, 1, "the share of a ball's speed across a wall that a bounce keeps",
+           &Scene::walls),
+    choice("mass", "each ball's mass: its radius cubed, or 1 for every ball", &Scene::mass,
+           kMassNames, sizeof kMassNames / sizeof kMassNames[0]),
+};
+
+const std::size_t kSceneKeyCount = sizeof kSceneKeys / sizeof kSceneKeys[0];
+
+const SceneKey* findSceneKey(const char* name, std::size_t length) {
+  for (const SceneKey& key : kSceneKeys) {
+    if (std::strlen(key.name) == length && std::memcmp(key.name, name, length) == 0) return &key;
+  }
+  return nullptr;
+}
+
+std::string SceneKey::spanText() const {
+  return shortest(lowest) + "..." + shortest(highest);
+}
+
+std::string SceneKey::rangeText() const {
+  switch (kind) {
+    case Kind::whole:
+    case Kind::number:
+      return spanText();
+    case Kind::vector:
+      return "X,Y,Z";
+    case Kind::choice:
+      break;
+  }
+  std::string text;
+  for (std::size_t i = 0; i < choiceCount; ++i) text += (i ? "|" : "") + std::string(choices[i]);
+  return text;
+}
+
+std::string SceneKey::rangeWords() const {
+  const std::string span = "from " + shortest(lowest) + " to " + shortest(highest);
+  switch (kind) {
+    case Kind::whole:
+      return "a whole number " + span;
+    case Kind::number:
+      return "a number " + span;
+    case Kind::vector:
+      return "three numbers " + span + " joined by commas";
+    case Kind::choice:
+      break;
+  }
+  std::string text;
+  for (std::size_t i = 0; i < choiceCount; ++i) {
+    text += i == 0 ? "" : i + 1 == choiceCount ? " or " : ", ";
+    text += choices[i];
+  }
+  return text;
+}
+
+std::string SceneKey::defaultText() const {
+  return valueText(Scene{});
+}
+
+std::string SceneKey::valueText(const Scene& scene) const {
+  switch (kind) {
+    case Kind::whole:
+      return std::to_string(scene.*whole);
+    case Kind::number:
+      return shortest(scene.*number);
+    case Kind::vector: {
+      const Vector3& v = scene.*vector;
+      return shortest(v.x) + "," + shortest(v.y) + "," + shortest(v.z);
+    }
+    case Kind::choice:
+      break;
+  }
+  return choices[static_cast<std::size_t>(scene.*choice)];
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "world/motion_totals.h"
+
+// The world's totals over the last kLength ticks, in a ring of room fixed
+// in the object itself: recording a tick allocates nothing. The page's
+// graphs read it; its length is the window they show.
+struct TotalsHistory {
+  static constexpr std::size_t kLength = 300;
+
+  // The totals of that tick, as the newest.
+  void record(std::uint64_t tick, const MotionTotals& totals) {
+    newest = (newest + 1) % kLength;
+    ticks[newest] = tick;
+    samples[newest] = totals;
+    if (count < kLength) ++count;
+  }
+
+  void clear() { count = 0, newest = kLength - 1; }
+
+  // The i-th oldest of the count held, 0 ... count - 1.
+  const MotionTotals& at(std::size_t i) const {
+    return samples[(newest + kLength + 1 - count + i) % kLength];
+  }
+  std::uint64_t tickAt(std::size_t i) const {
+    return ticks[(newest + kLength + 1 - count + i) % kLength];
+  }
+
+  std::size_t count = 0;               // how many ticks the ring holds
+  std::size_t newest = kLength - 1;    // where the newest is
+  std::uint64_t ticks[kLength] = {};   // each sample's tick
+  MotionTotals samples[kLength] = {};  // each tick's totals
+};
