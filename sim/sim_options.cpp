@@ -32,7 +32,7 @@ std::string keyLines(const SceneKey& key) {
     std::size_t end = words.find(' ', start);
     if (end == std::string::npos) end = words.size();
     const std::size_t length = end - start;
-    if (column + length > kWidth && column > kColumn) {
+    if (column + 1 + length > kWidth && column > kColumn) {
       text += "\n" + std::string(kColumn, ' ');
       column = kColumn;
     } else if (start > 0) {

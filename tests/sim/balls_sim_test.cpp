@@ -12,6 +12,7 @@
 #include "tests/support/golden_hash.h"
 #include "tests/support/run_program.h"
 #include "world/random.h"
+#include "world/scene_key.h"
 #include "world/scene_text.h"
 #include "world/world.h"
 #include "world/world_hash.h"
@@ -107,6 +108,43 @@ TEST(BallsSim, HelpGoesToStdoutWithStatus0) {
     EXPECT_NE(result.out.find("--scene SCENE"), std::string::npos);
     EXPECT_NE(result.out.find("--collisions"), std::string::npos);
     EXPECT_EQ(result.err, "");
+  }
+}
+
+// Spaces and line breaks as one space: the help wraps a key's text.
+std::string collapsed(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    const bool space = c == ' ' || c == '\n';
+    if (!space || (!out.empty() && out.back() != ' ')) out += space ? ' ' : c;
+  }
+  return out;
+}
+
+// Every row of the table of scene keys reaches the help: its name and range,
+// its help, and its default.
+TEST(BallsSim, HelpListsEverySceneKeyAsTheTableHasIt) {
+  const ProgramResult result = runSim({"--help"});
+  const std::string help = collapsed(result.out);
+  for (std::size_t i = 0; i < kSceneKeyCount; ++i) {
+    const SceneKey& key = kSceneKeys[i];
+    std::string words = key.help;
+    if (key.kind == SceneKey::Kind::vector) words += ", each " + key.spanText();
+    const std::string line = std::string(key.name) + "=" + key.rangeText() + " " + words + " (" +
+                             key.defaultText() + ")";
+    EXPECT_NE(help.find(line), std::string::npos) << "no '" << line << "' in:\n" << result.out;
+  }
+  for (const std::string& line : [&] {
+         std::vector<std::string> lines;
+         // After the synopsis, which is one line however long.
+         std::size_t start = result.out.find('\n') + 1, end;
+         while ((end = result.out.find('\n', start)) != std::string::npos) {
+           lines.push_back(result.out.substr(start, end - start));
+           start = end + 1;
+         }
+         return lines;
+       }()) {
+    EXPECT_LT(line.size(), 80u) << "too wide for a terminal: " << line;
   }
 }
 

@@ -106,14 +106,15 @@ TEST(Restitution, IsTakenIntoTheWorld) {
   EXPECT_EQ(populated("").restitution, 1.0);
 }
 
-// The demo's scene read from text, every key written, with restitution 1,
-// is the default scene's run to the last bit (whose hash the golden hash
+// The demo's scene read from text, every key written, with both
+// restitutions 1, is the default scene's run to the last bit (whose hash the golden hash
 // tests pin).
 TEST(Determinism, DemosSceneWrittenOutRunsAsTheDefaultToTheLastBit) {
   SCOPED_TRACE(
       "this test pins the specified starting scene as text; if world/scene.h's defaults changed "
       "on purpose, write them out here");
-  World written = populated("sheet=5&grid=3&radius=4&velocity=1,1,1&restitution=1&mass=volume");
+  World written =
+      populated("sheet=5&grid=3&radius=4&velocity=1,1,1&restitution=1&walls=1&mass=volume");
   randomState = 1;
   World standard;
   standard.populate();
@@ -122,6 +123,7 @@ TEST(Determinism, DemosSceneWrittenOutRunsAsTheDefaultToTheLastBit) {
     standard.advance();
   }
   EXPECT_EQ(hex16(hashWorld(written)), hex16(hashWorld(standard)));
+  EXPECT_EQ(hex16(hashWorld(written)), kGoldenHash) << notTheGoldenHash(hex16(hashWorld(written)));
 }
 
 }  // namespace
