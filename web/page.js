@@ -122,14 +122,18 @@
   // the new build takes over and the page loads again from it. When another
   // tab has asked, this page, still whole from the old build, offers to
   // load again too. The browser looks for a new build as a page opens, and
-  // this page looks again whenever it is shown.
+  // this page looks again whenever it is shown. A new build that fails to
+  // install (a file of it missing on the server, or not of its build, as
+  // from a host halfway through an upload) leaves this one in use, and the
+  // page says so, with a button to try again.
   function watchForUpdates(registration) {
     const update = document.getElementById('update');
     const button = document.getElementById('load-update');
     let asked = false;
     const controlled = navigator.serviceWorker.controller !== null; // not a first visit
-    const offer = (text, load) => {
+    const offer = (text, load, label = 'Load it') => {
       document.getElementById('update-text').textContent = text;
+      button.textContent = label;
       button.onclick = load;
       update.hidden = false;
     };
@@ -143,14 +147,24 @@
       });
     };
     offerWaiting();
-    registration.addEventListener('updatefound', () => {
-      const worker = registration.installing;
-      if (worker) {
-        worker.addEventListener('statechange', () => {
-          if (worker.state === 'installed') offerWaiting();
-        });
-      }
-    });
+    const watchInstall = (worker) => {
+      if (!worker) return;
+      let installed = false;
+      worker.addEventListener('statechange', () => {
+        if (worker.state === 'installed') {
+          installed = true;
+          offerWaiting();
+        } else if (worker.state === 'redundant' && !installed && registration.active) {
+          offer('A new version of this page is on the server, but it could not be installed, ' +
+            'so this page stays on the version it has.', () => {
+            update.hidden = true;
+            registration.update().catch(() => {});
+          }, 'Try again');
+        }
+      });
+    };
+    watchInstall(registration.installing);
+    registration.addEventListener('updatefound', () => watchInstall(registration.installing));
     navigator.serviceWorker.addEventListener('controllerchange', () => {
       if (asked) location.reload();
       else if (controlled) offer('A new version of this page is in use in another tab.', () => location.reload());
