@@ -45,6 +45,7 @@
     document.getElementById('help').open = false;
     document.getElementById('lab').open = false;
   }
+  document.documentElement.dataset.folded = '';
   fullscreenButton.hidden = !document.fullscreenEnabled;
 
   // The script URLs that the page hands the browser: the program, its
