@@ -10,12 +10,14 @@
 //
 // Its start, in Chromium, each run on a first visit in a browser of its own
 // (as a Lighthouse run launches one: its graphics not started yet), from a
-// server that compresses as static hosts do: the longest task
+// server that compresses as static hosts do (Brotli, as browsers take it
+// over HTTP from 127.0.0.1, else gzip): the longest task
 // on the page's main thread from navigation to the first ticked frame, in
 // Chromium's trace, unthrottled; the first ticked frame on a network of
 // 400 kbit/s each way with a 400 ms round trip; and Lighthouse's scores with
-// its mobile preset (simulated slow 4G and 4 times slower CPU), with the
-// figures behind the performance score.
+// its mobile preset (simulated slow 4G and 4 times slower CPU) and its
+// desktop one, with the figures behind the performance score, the
+// cumulative layout shift among them, and what moved, if anything did.
 import { readFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import path from 'node:path';
