@@ -340,7 +340,8 @@ test('the page carries the Content-Security-Policy that docs/web.md gives a host
 // both enforce them) and only the page's own policy of them allowed, and
 // under a header without 'wasm-unsafe-eval', where it says that the policy
 // stops it, not that a file is missing. Every violation of a policy, as
-// the page sees it (securitypolicyviolation), is named.
+// the page sees it (securitypolicyviolation), is named; and an inline
+// script, which the policy refuses, is.
 test('the page runs under its Content-Security-Policy, with Trusted Types too, and names the policy that stops it', async () => {
   const cases = [
     { name: 'its own policy alone', headers: {} },
@@ -379,6 +380,16 @@ test('the page runs under its Content-Security-Policy, with Trusted Types too, a
       await assertRuns(page, name);
       await waitForOffline(page);
       assert.deepEqual(await seen(), { violations: [], messages: [] }, name);
+      // And the policy holds: an inline script is refused.
+      const inline = await page.evaluate(async () => {
+        try {
+          const script = Object.assign(document.createElement('script'), { textContent: 'window.inlineRan = true;' });
+          document.head.append(script);
+        } catch {} // refused already, as a Trusted Types policy refuses a script's text
+        await new Promise((resolve) => setTimeout(resolve, 100));
+        return { ran: window.inlineRan === true, refused: window.violations.length > 0 };
+      });
+      assert.deepEqual(inline, { ran: false, refused: true }, name);
     }
     await page.close();
   }
