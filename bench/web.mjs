@@ -10,12 +10,14 @@
 //
 // Its start, in Chromium, each run on a first visit in a browser of its own
 // (as a Lighthouse run launches one: its graphics not started yet), from a
-// server that compresses as static hosts do: the longest task
+// server that compresses as static hosts do (Brotli, as browsers take it
+// over HTTP from 127.0.0.1, else gzip): the longest task
 // on the page's main thread from navigation to the first ticked frame, in
 // Chromium's trace, unthrottled; the first ticked frame on a network of
 // 400 kbit/s each way with a 400 ms round trip; and Lighthouse's scores with
-// its mobile preset (simulated slow 4G and 4 times slower CPU), with the
-// figures behind the performance score.
+// its mobile preset (simulated slow 4G and 4 times slower CPU) and its
+// desktop one, with the figures behind the performance score, the
+// cumulative layout shift among them, and what moved, if anything did.
 import { readFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import path from 'node:path';
@@ -135,24 +137,35 @@ async function start() {
       row(`first ticked frame, 400 kbit/s, 400 ms, ${name}`, `${range(frames)} ms`);
     }
     if (!parts.includes('lighthouse')) return;
-    const { default: lighthouse } = await import(createRequire(path.join(modules, 'node_modules', 'index.js'))
-      .resolve('lighthouse'));
-    const scores = { performance: [], accessibility: [], 'best-practices': [], seo: [] };
-    const metrics = { 'first-contentful-paint': [], 'largest-contentful-paint': [], 'total-blocking-time': [],
-      'cumulative-layout-shift': [], 'speed-index': [] };
-    for (let i = 0; i < runs; ++i) {
-      const browser = await launchBrowser();
-      try {
-        const page = await browser.newPage();
-        const { lhr } = await lighthouse(compressing.url, { output: 'json', logLevel: 'error' }, undefined, page);
-        for (const name in scores) scores[name].push(lhr.categories[name].score * 100);
-        for (const name in metrics) metrics[name].push(lhr.audits[name].numericValue);
-      } finally {
-        await browser.close();
+    const lighthouseModules = createRequire(path.join(modules, 'node_modules', 'index.js'));
+    const { default: lighthouse } = await import(lighthouseModules.resolve('lighthouse'));
+    const { default: desktop } = await import(lighthouseModules.resolve('lighthouse/core/config/desktop-config.js'));
+    // Each preset: mobile (a phone's screen, slow 4G, a CPU 4 times slower)
+    // and desktop (a 1350 x 940 screen, a fast network, no slowdown).
+    for (const [preset, config] of [['mobile', undefined], ['desktop', desktop]]) {
+      const scores = { performance: [], accessibility: [], 'best-practices': [], seo: [] };
+      const metrics = { 'first-contentful-paint': [], 'largest-contentful-paint': [], 'total-blocking-time': [],
+        'cumulative-layout-shift': [], 'speed-index': [] };
+      const shifted = new Map(); // what moved, in any run: its selector, with its largest score
+      for (let i = 0; i < runs; ++i) {
+        const browser = await launchBrowser();
+        try {
+          const page = await browser.newPage();
+          const { lhr } = await lighthouse(compressing.url, { output: 'json', logLevel: 'error' }, config, page);
+          for (const name in scores) scores[name].push(lhr.categories[name].score * 100);
+          for (const name in metrics) metrics[name].push(lhr.audits[name].numericValue);
+          for (const item of lhr.audits['layout-shifts']?.details?.items ?? []) {
+            const what = item.node?.selector ?? 'unknown';
+            shifted.set(what, Math.max(shifted.get(what) ?? 0, item.score));
+          }
+        } finally {
+          await browser.close();
+        }
       }
+      for (const name in scores) row(`Lighthouse, ${preset}: ${name}`, range(scores[name]));
+      for (const name in metrics) row(`  ${name}`, range(metrics[name], name.startsWith('cumulative') ? 3 : 0));
+      for (const [what, score] of shifted) row(`    moved: ${what}`, score.toFixed(3));
     }
-    for (const name in scores) row(`Lighthouse, mobile: ${name}`, range(scores[name]));
-    for (const name in metrics) row(`  ${name}`, range(metrics[name], name.startsWith('cumulative') ? 3 : 0));
   } finally {
     compressing.close();
     plain.close();

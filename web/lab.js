@@ -308,12 +308,10 @@ window.ballsLab = (page) => {
   window.addEventListener('hashchange', () => {
     if (location.hash !== written) open(location.hash);
   });
-  // A screen too low for the lab beside the canvas: shown on asking, as the
-  // help is (page.js).
-  // Folded, its content is not laid out at all (some engines keep the
-  // boxes of a closed summary's content).
+  // On a screen too low for the lab beside the canvas, page.js has folded
+  // it, shown on asking, as the help. Folded, its content is not laid out
+  // at all (some engines keep the boxes of a closed summary's content).
   const lab = $('lab');
-  if (matchMedia('(orientation: landscape) and (max-height: 500px)').matches) lab.open = false;
   const fold = () => { $('lab-body').hidden = !lab.open; };
   lab.addEventListener('toggle', fold);
   fold();

@@ -36,6 +36,34 @@
   // nothing.
   let lab = { shown() {}, ticked() {}, sceneOption: () => '', spoken: () => '' };
 
+  // The page as it will be shown, before its first paint and so before the
+  // program starts, so that nothing moves when it does: a screen too low
+  // for the help and the lab beside the canvas has them folded, shown on
+  // asking, and a browser that can't fill the screen (as on some phones) has
+  // no button for it.
+  if (matchMedia('(orientation: landscape) and (max-height: 500px)').matches) {
+    document.getElementById('help').open = false;
+    document.getElementById('lab').open = false;
+  }
+  document.documentElement.dataset.folded = '';
+  fullscreenButton.hidden = !document.fullscreenEnabled;
+
+  // The script URLs that the page hands the browser: the program, its
+  // graphics worker and its service worker, the page's own files only. Under
+  // a Content-Security-Policy that requires Trusted Types
+  // ("require-trusted-types-for 'script'"), through a policy of the page's
+  // own, "balls", which refuses any other; elsewhere, the names as they are.
+  const scriptURL = (() => {
+    const own = ['balls.js', 'warm_graphics.js', 'service_worker.js'];
+    const policy = window.trustedTypes?.createPolicy('balls', {
+      createScriptURL(name) {
+        if (!own.includes(name)) throw new TypeError(`${name} is not a script of this page`);
+        return name;
+      },
+    });
+    return (name) => (policy ? policy.createScriptURL(name) : name);
+  })();
+
 
   // A short text over the canvas, of a kind: "loading", "paused" or "lost"
   // (the page runs), or "failure" (it does not, and stays so). Null text
@@ -87,7 +115,7 @@
   // private window, a policy), the page runs as before.
   function keepForOffline() {
     if (!('serviceWorker' in navigator)) return;
-    navigator.serviceWorker.register('service_worker.js').then(watchForUpdates, () => {});
+    navigator.serviceWorker.register(scriptURL('service_worker.js')).then(watchForUpdates, () => {});
   }
 
   // A new build of the site, installed beside this one, waits until every
@@ -95,14 +123,18 @@
   // the new build takes over and the page loads again from it. When another
   // tab has asked, this page, still whole from the old build, offers to
   // load again too. The browser looks for a new build as a page opens, and
-  // this page looks again whenever it is shown.
+  // this page looks again whenever it is shown. A new build that fails to
+  // install (a file of it missing on the server, or not of its build, as
+  // from a host halfway through an upload) leaves this one in use, and the
+  // page says so, with a button to try again.
   function watchForUpdates(registration) {
     const update = document.getElementById('update');
     const button = document.getElementById('load-update');
     let asked = false;
     const controlled = navigator.serviceWorker.controller !== null; // not a first visit
-    const offer = (text, load) => {
+    const offer = (text, load, label = 'Load it') => {
       document.getElementById('update-text').textContent = text;
+      button.textContent = label;
       button.onclick = load;
       update.hidden = false;
     };
@@ -116,14 +148,24 @@
       });
     };
     offerWaiting();
-    registration.addEventListener('updatefound', () => {
-      const worker = registration.installing;
-      if (worker) {
-        worker.addEventListener('statechange', () => {
-          if (worker.state === 'installed') offerWaiting();
-        });
-      }
-    });
+    const watchInstall = (worker) => {
+      if (!worker) return;
+      let installed = false;
+      worker.addEventListener('statechange', () => {
+        if (worker.state === 'installed') {
+          installed = true;
+          offerWaiting();
+        } else if (worker.state === 'redundant' && !installed && registration.active) {
+          offer('A new version of this page is on the server, but it could not be installed, ' +
+            'so this page stays on the version it has.', () => {
+            update.hidden = true;
+            registration.update().catch(() => {});
+          }, 'Try again');
+        }
+      });
+    };
+    watchInstall(registration.installing);
+    registration.addEventListener('updatefound', () => watchInstall(registration.installing));
     navigator.serviceWorker.addEventListener('controllerchange', () => {
       if (asked) location.reload();
       else if (controlled) offer('A new version of this page is in use in another tab.', () => location.reload());
@@ -258,7 +300,6 @@
   const origin = document.getElementById('origin');
   const totals = document.getElementById('totals');
   const spoken = document.getElementById('announce');
-  const help = document.getElementById('help');
 
   // How far one press of an arrow key turns the view: the turn of a drag
   // of this many pixels, a degree each.
@@ -346,8 +387,6 @@
     document.addEventListener('keydown', onLookKey);
     stepButton.addEventListener('click', step);
     document.addEventListener('fullscreenchange', onFullscreenChange);
-    // A screen too low for the help beside the canvas: shown on asking.
-    if (matchMedia('(orientation: landscape) and (max-height: 500px)').matches) help.open = false;
   }
 
   window.Module = {
@@ -393,7 +432,6 @@
       pauseButton.disabled = false;
       stepButton.disabled = !held;
       fullscreenButton.disabled = false;
-      fullscreenButton.hidden = !document.fullscreenEnabled; // as on some phones
       if (!held && reducedMotion) {
         setPaused(true);
         say(['Paused, since your system asks for reduced motion. Press Resume or the space bar to start.'], 'paused');
@@ -437,7 +475,7 @@
       resolve(null);
       return;
     }
-    const worker = new Worker('warm_graphics.js');
+    const worker = new Worker(scriptURL('warm_graphics.js'));
     worker.onmessage = () => resolve(worker);
     worker.onerror = () => resolve(null);
   });
@@ -447,7 +485,7 @@
   });
   wasm.catch(() => {}); // told when balls.js has asked for it
   const program = document.createElement('script');
-  program.src = 'balls.js';
+  program.src = scriptURL('balls.js');
   program.onerror = () => notLoaded('balls.js');
   document.body.append(program);
 })();

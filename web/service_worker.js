@@ -12,10 +12,16 @@
 // asks, from its notice of the new build (page.js), and that page then loads
 // again; any other open page has every file of the old build already, and
 // offers to load again too.
+//
+// Its caches are named by its scope, the site's folder, then the build:
+// copies of the site in two folders of one origin (which share the origin's
+// caches) keep caches of their own, and a worker deletes only the older
+// builds of its own folder.
 'use strict';
 
 const version = '@BALLS_SITE_VERSION@';
-const cacheName = `balls-${version}`;
+const scopeCaches = `balls ${self.registration.scope} `;
+const cacheName = `${scopeCaches}${version}`;
 const files = new Map([
 @BALLS_SITE_FILES@
 ]);
@@ -58,12 +64,15 @@ self.addEventListener('message', (event) => {
   if (event.data === 'take over') self.skipWaiting();
 });
 
-// The old builds' caches go; the page of a first visit, loaded from the
-// server, comes under this worker at once.
+// The old builds' caches of this folder go, and those of the builds that
+// named them "balls-<version>" for the whole origin; the page of a first
+// visit, loaded from the server, comes under this worker at once.
 self.addEventListener('activate', (event) => {
   event.waitUntil((async () => {
     for (const name of await caches.keys()) {
-      if (name.startsWith('balls-') && name !== cacheName) await caches.delete(name);
+      if ((name.startsWith(scopeCaches) && name !== cacheName) || /^balls-[0-9a-f]{16}$/.test(name)) {
+        await caches.delete(name);
+      }
     }
     await self.clients.claim();
   })());

@@ -2,13 +2,15 @@
 // in a real browser, headless Chromium or Firefox ESR (as BALLS_BROWSER
 // says), each test with a server of its own, so a browser origin of its own:
 // a reload without the server, a new build that replaces the old one whole,
-// the web app manifest and its icons, the policy the page runs under and the
-// one it can't, and the bytes of a first visit. Run by CTest, once in each
-// engine (tests/web/CMakeLists.txt).
+// one that can't be installed, two copies of the site in two folders of one
+// origin, the web app manifest and its icons, the policy the page carries,
+// with Trusted Types required too, and the one it can't run under, and the
+// bytes of a first visit. Run by CTest, once in each engine
+// (tests/web/CMakeLists.txt).
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
-import { cpSync, mkdtempSync, readFileSync, rmSync, appendFileSync, writeFileSync } from 'node:fs';
+import { cpSync, copyFileSync, mkdtempSync, readFileSync, rmSync, appendFileSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { serveSite, launchBrowser, openPage, engine, repository, site, nativeHash } from './support.mjs';
@@ -50,11 +52,13 @@ async function assertRuns(page, what) {
   assert.equal(hash, nativeHash(Number(tick)), `${what}: ${await statusOf(page)}`);
 }
 
-// The service worker of this build controls the page, its cache filled.
+// The service worker of this build controls the page, its cache (the one
+// of its folder) filled.
 const waitForOffline = (page) => page.waitForFunction(async () => {
   const registration = await navigator.serviceWorker.getRegistration();
   return navigator.serviceWorker.controller !== null && registration?.active?.state === 'activated' &&
-    registration.installing === null && (await caches.keys()).length > 0;
+    registration.installing === null &&
+    (await caches.keys()).some((name) => name.startsWith(`balls ${registration.scope} `));
 }, { timeout: 20000, polling: 100 });
 
 // What the service worker keeps, and the version it keeps it under, as the
@@ -62,8 +66,11 @@ const waitForOffline = (page) => page.waitForFunction(async () => {
 function keptBy(folder) {
   const worker = readFileSync(path.join(folder, 'service_worker.js'), 'utf8');
   const files = [...worker.matchAll(/^ {2}\['([^']+)', '([0-9a-f]{64})'\]/gm)].map((match) => match[1]);
-  return { cache: `balls-${worker.match(/^const version = '([0-9a-f]{16})';$/m)[1]}`, files };
+  return { version: worker.match(/^const version = '([0-9a-f]{16})';$/m)[1], files };
 }
+
+// The cache of a build in the folder of that address: named by both.
+const cacheOf = (build, scope) => `balls ${scope} ${build.version}`;
 
 // Each file that the service worker keeps, as the page fetches it now.
 const filesSeen = (page, files) => page.evaluate(async (names) => {
@@ -120,8 +127,8 @@ function twoBuilds() {
   execFileSync(process.env.BALLS_CMAKE, [`-DTEMPLATE=${path.join(repository, 'web/service_worker.js')}`,
     `-DSITE=${fresh}`, `-DFILES=${files.join(',')}`, '-P', path.join(repository, 'web/service_worker.cmake')]);
   const oldBuild = keptBy(old), newBuild = keptBy(fresh);
-  assert.notEqual(newBuild.cache, oldBuild.cache);
-  return { old, fresh, files, newBuild };
+  assert.notEqual(newBuild.version, oldBuild.version);
+  return { old, fresh, files, oldBuild, newBuild };
 }
 
 const buildOf = (page) => page.evaluate(() => document.querySelector('meta[name=build]')?.content ?? 'old');
@@ -142,7 +149,7 @@ test("a new build's files replace the old ones whole, never mixed", async () => 
   await open.waitForFunction(async (cache) => {
     const registration = await navigator.serviceWorker.getRegistration();
     return (await caches.keys()).includes(cache) && registration.installing === null;
-  }, { timeout: 20000, polling: 100 }, newBuild.cache);
+  }, { timeout: 20000, polling: 100 }, cacheOf(newBuild, server.url));
   assert.equal(await buildOf(open), 'old');
   assert.deepEqual(await filesSeen(open, files), filesOf(old, files), 'an open page got files of the new build');
   await assertRuns(open, 'the old build, with the new one installed');
@@ -162,7 +169,7 @@ test("a new build's files replace the old ones whole, never mixed", async () => 
   assert.equal(await buildOf(next), 'new', 'the new build did not take over once the old page was closed');
   assert.deepEqual(await filesSeen(next, files), filesOf(fresh, files), 'the next visit has files of the old build');
   await next.waitForFunction(async (cache) => JSON.stringify(await caches.keys()) === JSON.stringify([cache]),
-    { timeout: 20000, polling: 100 }, newBuild.cache);
+    { timeout: 20000, polling: 100 }, cacheOf(newBuild, server.url));
   await assertRuns(next, 'the new build');
   assert.deepEqual(messages, []);
   await next.close();
@@ -198,7 +205,7 @@ test('a page says when a new build is waiting, and loads it on asking', async ()
   assert.equal(await buildOf(first.page), 'new');
   assert.equal(await notice(first.page), '');
   assert.deepEqual(await filesSeen(first.page, files), filesOf(fresh, files), 'the loaded page has files of the old build');
-  assert.deepEqual(await first.page.evaluate(() => caches.keys()), [newBuild.cache]);
+  assert.deepEqual(await first.page.evaluate(() => caches.keys()), [cacheOf(newBuild, server.url)]);
   await assertRuns(first.page, 'the new build, loaded on asking');
 
   await second.page.waitForFunction(() => /in use/.test(document.getElementById('update').textContent),
@@ -210,6 +217,72 @@ test('a page says when a new build is waiting, and loads it on asking', async ()
   assert.deepEqual(pageLines([...first.messages, ...second.messages]), []);
   await first.page.close();
   await second.page.close();
+});
+
+// A new build that the service worker can't install, as from a host
+// halfway through an upload: its page.css still the old build's. The open
+// page says so, and stays whole on its build; once the upload is whole, Try
+// again installs the new build, which the page then offers.
+test("a page says when a new build can't be installed, stays on its own, and tries again on asking", async () => {
+  const { old, fresh, files, oldBuild } = twoBuilds();
+  const halfway = mkdtempSync(path.join(tmpdir(), 'balls-site-halfway-'));
+  folders.push(halfway);
+  cpSync(fresh, halfway, { recursive: true });
+  copyFileSync(path.join(old, 'page.css'), path.join(halfway, 'page.css'));
+  const server = await serve();
+  server.serveFrom(old);
+  const { page, messages } = await openPage(browser, server.url);
+  await waitForOffline(page);
+  const notice = () => page.$eval('#update', (element) => (element.hidden ? '' : element.textContent.trim()));
+
+  server.serveFrom(halfway);
+  await page.evaluate(async () => (await navigator.serviceWorker.getRegistration()).update().catch(() => {}));
+  await page.waitForFunction(() => !document.getElementById('update').hidden, { timeout: 20000, polling: 100 });
+  assert.match(await notice(), /new version of this page is on the server, but it could not be installed.*Try again$/s);
+  assert.equal(await buildOf(page), 'old');
+  assert.deepEqual(await filesSeen(page, files), filesOf(old, files), 'a failed install changed the files of the page');
+  assert.deepEqual(await page.evaluate(() => caches.keys()), [cacheOf(oldBuild, server.url)]);
+  await assertRuns(page, 'the old build, after a failed install');
+
+  server.serveFrom(fresh);
+  await page.click('#load-update');
+  await page.waitForFunction(() => /is ready/.test(document.getElementById('update').textContent), { timeout: 20000, polling: 100 });
+  assert.match(await notice(), /new version of this page is ready\.\s*Load it$/);
+  assert.equal(await buildOf(page), 'old');
+  assert.deepEqual(pageLines(messages), []);
+  await page.close();
+});
+
+// Two copies of the site on one origin, in folders of their own (two
+// builds, one in each), share the origin's caches: each keeps a cache of its
+// own, and both run without the server, each whole on its own build.
+test('two copies of the site in two folders of one origin keep caches of their own and both run offline', async () => {
+  const { old, fresh, files, oldBuild, newBuild } = twoBuilds();
+  const root = mkdtempSync(path.join(tmpdir(), 'balls-sites-'));
+  folders.push(root);
+  const copies = [{ folder: 'one', from: old, build: 'old', kept: oldBuild }, { folder: 'two', from: fresh, build: 'new', kept: newBuild }];
+  for (const { folder, from } of copies) cpSync(from, path.join(root, folder), { recursive: true });
+  const server = await serve();
+  server.serveFrom(root);
+  for (const copy of copies) {
+    copy.url = `${server.url}${copy.folder}/`;
+    copy.opened = await openPage(browser, copy.url);
+    await assertRuns(copy.opened.page, copy.folder);
+    await waitForOffline(copy.opened.page);
+  }
+  assert.deepEqual((await copies[0].opened.page.evaluate(() => caches.keys())).sort(),
+    copies.map(({ kept, url }) => cacheOf(kept, url)).sort());
+  server.stop();
+  for (const { folder, from, build, opened: { page, messages } } of copies) {
+    await page.bringToFront(); // a hidden tab doesn't tick
+    await page.reload({ waitUntil: 'load' });
+    await assertRuns(page, `${folder}, offline`);
+    assert.equal(await buildOf(page), build, folder);
+    assert.deepEqual(await filesSeen(page, files), filesOf(from, files), folder);
+    assert.deepEqual(await messageOf(page), { kind: '', text: '' }, folder);
+    assert.deepEqual(pageLines(messages), [], folder);
+    await page.close();
+  }
 });
 
 // What an installable web app needs, as Chromium checks it: a manifest
@@ -250,20 +323,46 @@ test('the page is installable: its manifest and its icons', async () => {
   await page.close();
 });
 
-// The page served with a Content-Security-Policy header: the strict one
-// that docs/web.md gives, under which it runs with no violation logged, and
-// the same without 'wasm-unsafe-eval', under which it says that the policy
-// stops it, not that a file is missing.
-test('the page runs under the strict Content-Security-Policy, and names the policy that stops it', async () => {
-  const strict = "default-src 'self'; script-src 'self' 'wasm-unsafe-eval'; style-src 'self'";
+// The Content-Security-Policy that the page carries in a meta tag, so that
+// it holds on a host that sends none, as index.html has it: the one that
+// docs/web.md gives for a host to send as a header.
+const policy = readFileSync(path.join(site, 'index.html'), 'utf8')
+  .match(/<meta http-equiv="Content-Security-Policy" content="([^"]+)">/)?.[1];
+
+test('the page carries the Content-Security-Policy that docs/web.md gives a host', () => {
+  assert.ok(policy, 'index.html has no Content-Security-Policy meta tag');
+  assert.ok(readFileSync(path.join(repository, 'docs/web.md'), 'utf8').includes(`\`Content-Security-Policy: ${policy}\``),
+    `docs/web.md does not give the policy of index.html: ${policy}`);
+});
+
+// The page under its own policy alone (a host that sends no header), under
+// it sent as a header too with Trusted Types required (Chromium and Firefox
+// both enforce them) and only the page's own policy of them allowed, and
+// under a header without 'wasm-unsafe-eval', where it says that the policy
+// stops it, not that a file is missing. Every violation of a policy, as
+// the page sees it (securitypolicyviolation), is named; and an inline
+// script, which the policy refuses, is.
+test('the page runs under its Content-Security-Policy, with Trusted Types too, and names the policy that stops it', async () => {
   const cases = [
-    { name: 'strict', policy: strict },
-    { name: 'no WebAssembly', policy: strict.replace(" 'wasm-unsafe-eval'", ''),
+    { name: 'its own policy alone', headers: {} },
+    { name: 'with Trusted Types required',
+      headers: { 'Content-Security-Policy': `${policy}; require-trusted-types-for 'script'; trusted-types balls` } },
+    { name: 'no WebAssembly', headers: { 'Content-Security-Policy': policy.replace(" 'wasm-unsafe-eval'", '') },
       says: /Content-Security-Policy.*script-src 'self' 'wasm-unsafe-eval'/ },
   ];
-  for (const { name, policy, says } of cases) {
-    const server = await serve({ headers: { 'Content-Security-Policy': policy } });
-    const { page, messages } = await openPage(browser, server.url);
+  for (const { name, headers, says } of cases) {
+    const server = await serve({ headers });
+    const page = await browser.newPage();
+    const messages = [];
+    page.on('console', (message) => messages.push(`${message.type()}: ${message.text()}`));
+    page.on('pageerror', (error) => messages.push(`pageerror: ${error.message}`));
+    await page.evaluateOnNewDocument(() => {
+      window.violations = [];
+      document.addEventListener('securitypolicyviolation', (event) =>
+        window.violations.push(`${event.effectiveDirective}: ${event.blockedURI} ${event.sample}`.trim()));
+    });
+    await page.setViewport({ width: 1000, height: 800 });
+    await page.goto(server.url, { waitUntil: 'load' });
     if (says) {
       await page.waitForFunction(() => document.getElementById('message').dataset.kind === 'failure', { timeout: 20000 });
       const { text } = await messageOf(page);
@@ -274,9 +373,23 @@ test('the page runs under the strict Content-Security-Policy, and names the poli
       assert.deepEqual(messages.filter((line) => line.startsWith('pageerror') && !/Content-Security-Policy/.test(line)),
         [], name);
     } else {
+      await page.waitForFunction(() => window.ballsStats?.ticks > 0 || window.violations.length > 0, { timeout: 20000 })
+        .catch(() => {});
+      const seen = async () => ({ violations: await page.evaluate(() => window.violations), messages });
+      assert.deepEqual(await seen(), { violations: [], messages: [] }, name);
       await assertRuns(page, name);
       await waitForOffline(page);
-      assert.deepEqual(messages, [], name);
+      assert.deepEqual(await seen(), { violations: [], messages: [] }, name);
+      // And the policy holds: an inline script is refused.
+      const inline = await page.evaluate(async () => {
+        try {
+          const script = Object.assign(document.createElement('script'), { textContent: 'window.inlineRan = true;' });
+          document.head.append(script);
+        } catch {} // refused already, as a Trusted Types policy refuses a script's text
+        await new Promise((resolve) => setTimeout(resolve, 100));
+        return { ran: window.inlineRan === true, refused: window.violations.length > 0 };
+      });
+      assert.deepEqual(inline, { ran: false, refused: true }, name);
     }
     await page.close();
   }

@@ -13,6 +13,7 @@
 //                       WebGL only with one); without it, DISPLAY as it is
 import { createServer } from 'node:http';
 import zlib from 'node:zlib';
+import { createHash } from 'node:crypto';
 import { readFile } from 'node:fs/promises';
 import { readFileSync } from 'node:fs';
 import { execFileSync } from 'node:child_process';
@@ -48,10 +49,12 @@ const types = {
   '.webmanifest': 'application/manifest+json',
 };
 
-// Serves the site on a free port of 127.0.0.1, but for the files named in
-// `missing` (404), with `headers` on every response, and with `compress`,
-// gzip-compressed to a browser that takes it, as static hosts send text
-// and WebAssembly (the benchmark's); resolves to its address
+// Serves the site on a free port of 127.0.0.1, a folder's address as its
+// index.html, but for the files named in `missing` (404), with `headers` on
+// every response, and with `compress`, compressed to a browser that takes
+// it, as static hosts send text and WebAssembly: Brotli (at its best) where
+// the browser accepts "br", else gzip (-9), each made once a file
+// (the benchmark's); resolves to its address
 // and its controls: `served`, the path and body length of each file it has
 // sent, `serveFrom(folder)`, which serves another build of the site from
 // then on, and `stop()`, which drops every connection and takes no more,
@@ -59,9 +62,10 @@ const types = {
 export async function serveSite({ missing = [], headers = {}, compress = false } = {}) {
   let root = site;
   const served = [];
+  const compressed = new Map(); // a file's bytes and encoding: the bytes sent
   const server = createServer(async (request, response) => {
     const name = new URL(request.url, 'http://127.0.0.1').pathname;
-    const file = path.join(root, name === '/' ? 'index.html' : path.normalize(name));
+    const file = path.join(root, path.normalize(name.endsWith('/') ? `${name}index.html` : name));
     if (!file.startsWith(root + path.sep)) {
       response.writeHead(403).end();
       return;
@@ -71,9 +75,17 @@ export async function serveSite({ missing = [], headers = {}, compress = false }
       let body = await readFile(file);
       const type = types[path.extname(file)] || 'application/octet-stream';
       const encoding = {};
-      if (compress && !type.startsWith('image/') && /\bgzip\b/.test(request.headers['accept-encoding'] || '')) {
-        body = zlib.gzipSync(body, { level: 9 });
-        Object.assign(encoding, { 'Content-Encoding': 'gzip', Vary: 'Accept-Encoding' });
+      const accepted = request.headers['accept-encoding'] || '';
+      const coding = ['br', 'gzip'].find((name) => new RegExp(`\\b${name}\\b`).test(accepted));
+      if (compress && !type.startsWith('image/') && coding) {
+        const key = `${createHash('sha256').update(body).digest('hex')} ${coding}`;
+        if (!compressed.has(key)) {
+          compressed.set(key, coding === 'br'
+            ? zlib.brotliCompressSync(body, { params: { [zlib.constants.BROTLI_PARAM_QUALITY]: 11 } })
+            : zlib.gzipSync(body, { level: 9 }));
+        }
+        body = compressed.get(key);
+        Object.assign(encoding, { 'Content-Encoding': coding, Vary: 'Accept-Encoding' });
       }
       response.writeHead(200, { 'Content-Type': type, ...encoding, ...headers });
       response.end(body);
