@@ -18,6 +18,7 @@
 #include "render/glut.h"
 #include "render/view_setup.h"
 #include "sim/number_text.h"
+#include "web/lab.h"
 #include "web/page_session.h"
 #include "web/view_matrix.h"
 #include "world/scene_key.h"
@@ -64,11 +65,12 @@ void nextSlice(void* number) {
   ballsSeekMoved();
 }
 
-// The scene's keys as JSON, from kSceneKeys, in the help's order:
-// [{"name":"sheet","kind":0,"lowest":0,"highest":7,"default":"5","help":
-// "...","choices":[]},...], where kind is SceneKey::Kind's value (whole,
-// number, vector, choice). Written once into room of its own: no key's text
-// needs escaping, as no name, help or choice holds a quote or a backslash.
+// The scene's keys as JSON, from kSceneKeys, in the help's order: a list
+// of [name, kind, lowest, highest, default, help, [choices]], where kind is
+// SceneKey::Kind's value (0 whole, 1 number, 2 vector, 3 choice):
+// [["sheet",0,0,7,"5","side of the sheet of small balls",[]],...]. Written
+// once into room of its own: no key's text needs escaping, as no name,
+// help or choice holds a quote or a backslash.
 char keysText[2048];
 char* keysEnd = keysText;
 // Room kept for a number, and the final NUL.
@@ -79,55 +81,52 @@ void put(const char* text) {
 }
 
 void putQuoted(const char* text) {
-  put("\"");
+  put(",\"");
   put(text);
   put("\"");
 }
 
 void putNumber(double value) {
+  put(",");
   if (keysEnd < keysLast) keysEnd = writeNumber(keysEnd, keysText + sizeof keysText, value);
 }
 
 void writeSceneKeys() {
-  put("[");
   for (std::size_t i = 0; i < kSceneKeyCount; ++i) {
     const SceneKey& key = kSceneKeys[i];
-    put(i ? ",{\"name\":" : "{\"name\":");
-    putQuoted(key.name);
-    put(",\"kind\":");
+    put(i ? ",[\"" : "[[\"");
+    put(key.name);
+    put("\"");
     putNumber(double(key.kind));
-    put(",\"lowest\":");
     putNumber(key.lowest);
-    put(",\"highest\":");
     putNumber(key.highest);
-    put(",\"default\":");
     putQuoted(key.defaultText().c_str());
-    put(",\"help\":");
     putQuoted(key.help);
-    put(",\"choices\":[");
+    put(",[");
     for (std::size_t c = 0; c < key.choiceCount; ++c) {
-      if (c) put(",");
-      putQuoted(key.choices[c]);
+      put(c ? ",\"" : "\"");
+      put(key.choices[c]);
+      put("\"");
     }
-    put("]}");
+    put("]]");
   }
   put("]");
 }
 
 }  // namespace
 
-extern "C" {
-
 // The scene's keys, as writeSceneKeys gives them: written once.
-EMSCRIPTEN_KEEPALIVE const char* ballsSceneKeys() {
+const char* sceneKeysText() {
   if (keysEnd == keysText) writeSceneKeys();
   return keysText;
 }
 
 // The room for a scene's text: 1024 bytes with its final NUL.
-EMSCRIPTEN_KEEPALIVE char* ballsSceneRoom() {
+char* sceneTextRoom() {
   return sceneText;
 }
+
+extern "C" {
 
 // Tick 0 of the scene in the room, read once, and the starting view, with
 // the pastel colours of a first start (Session::start); "" then, or why the

@@ -23,7 +23,7 @@ window.ballsLab = (page) => {
   // The scene's text into the program's room for it, and that scene
   // started at its tick 0, read once (lab.cpp): then '', or why it can't
   // start, the session left as it was. A text too long for the room can't.
-  const room = M._ballsSceneRoom();
+  const room = state.sceneRoom;
   const setScene = (sceneText) => {
     if (M.lengthBytesUTF8(sceneText) > 1000) return 'the scene is longer than 1000 bytes';
     M.stringToUTF8(sceneText, room, 1024);
@@ -34,7 +34,8 @@ window.ballsLab = (page) => {
   // (world/scene_keys.cpp): each key's name, kind (whole, number, vector or
   // choice: 0 ... 3), range, default, one line of help (the control's
   // label) and, for a choice, its names.
-  const keys = JSON.parse(text(M._ballsSceneKeys()));
+  const keys = JSON.parse(text(state.sceneKeys)).map(([name, kind, lowest, highest, byDefault, help, choices]) =>
+    ({ name, kind, lowest, highest, default: byDefault, help, choices }));
   const kVector = 2, kChoice = 3;
   const panel = $('lab-scene');
   const inputs = {}; // key: its inputs

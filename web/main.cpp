@@ -10,11 +10,13 @@
 
 #include <emscripten/emscripten.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
 #include "app/shell.h"
 #include "render/glut.h"
+#include "web/lab.h"
 #include "web/page_session.h"
 #include "web/page_state.h"
 #include "world/scene.h"
@@ -41,6 +43,10 @@ unsigned long long heldTicks = 0;
 // A tick armed and not yet run: never two.
 bool timerArmed = false;
 
+std::int32_t address(const void* pointer) {
+  return std::int32_t(reinterpret_cast<std::uintptr_t>(pointer));
+}
+
 bool runs() {
   return !held && !session.paused() && !session.seeking();
 }
@@ -53,15 +59,12 @@ void armTick();
 // armed, it does nothing and arms nothing: resuming arms it again.
 void onPageTimer(int /*value*/) {
   timerArmed = false;
-  if (!runs()) {
-    state.tickArmed = 0;
-    return;
-  }
+  if (!runs()) return;
   const double start = emscripten_get_now();
   session.tick();
   onDisplay();
   armTick();
-  state.write(session, timerArmed);
+  state.write(session);
   ballsTicked(start, emscripten_get_now());
 }
 
@@ -98,7 +101,11 @@ void setUpWorld(void*) {
   startPageScene(Scene{});
   glutDisplayFunc(onDisplay);
   if (held) session.runToward(heldTicks, heldTicks);
-  state.write(session, timerArmed);
+  // What never changes.
+  state.layoutText = address(PageState::kLayoutText);
+  state.sceneKeys = address(sceneKeysText());
+  state.sceneRoom = address(sceneTextRoom());
+  state.write(session);
   emscripten_async_call(startPage, nullptr, 0);
 }
 
@@ -125,7 +132,7 @@ void startPageScene(const Scene& scene) {
 
 void pageChanged() {
   armTick();
-  state.write(session, timerArmed);
+  state.write(session);
   if (!runs()) glutPostRedisplay();
 }
 
@@ -145,14 +152,10 @@ int main(int argc, char** argv) {
 
 extern "C" {
 
-// The snapshot, and its layout (PageState::kLayoutText), which the page
-// reads once.
+// The snapshot, whose first field is the address of its layout
+// (PageState::kLayoutText), which the page reads once.
 EMSCRIPTEN_KEEPALIVE const PageState* ballsState() {
   return &state;
-}
-
-EMSCRIPTEN_KEEPALIVE const char* ballsStateLayout() {
-  return PageState::kLayoutText;
 }
 
 // A pointer event with a button held, in CSS pixels from the canvas's top
@@ -197,7 +200,7 @@ EMSCRIPTEN_KEEPALIVE void ballsSetSpeed(int slowdown) {
 EMSCRIPTEN_KEEPALIVE void ballsReshape(int width, int height) {
   onReshape(width, height);
   glutPostRedisplay();
-  state.write(session, timerArmed);
+  state.write(session);
 }
 
 // The browser gave back a lost WebGL context, with none of the renderer's

@@ -40,14 +40,14 @@
   window.ballsStats = stats;
 
   // The snapshot: each field's index in the module's memory, as a double
-  // (HEAPF64) or a 32-bit integer (HEAP32), from the layout the program
-  // gives once (web/page_state.h), and the fields as last read.
+  // (HEAPF64) or a 32-bit integer (HEAP32), from the layout whose address
+  // is its first field (web/page_state.h), and the fields as last read.
   let fields = [];
   const state = {};
   function readLayout() {
     const base = Module._ballsState();
     let offset = 0;
-    fields = text(Module._ballsStateLayout()).split(',').filter(Boolean).map((field) => {
+    fields = text(Module.HEAP32[base / 4]).split(',').filter(Boolean).map((field) => {
       const [name, kind] = field.split(':');
       const size = kind === 'f' ? 8 : 4;
       offset += size;
@@ -63,7 +63,7 @@
   window.ballsState = () => ({ ...readState() });
   const text = (pointer) => Module.UTF8ToString(pointer);
   // No tick will come: paused, held, or opening a far tick.
-  const still = () => held || state.paused === 1 || state.seeking === 1;
+  const still = () => held || state.paused || state.seeking;
 
   let ready = false; // the program runs on a WebGL context of its own
   // The lab (lab.js), once the program runs; until then, one that does
@@ -463,8 +463,6 @@
       showPaused();
       if (!state.seeking && stats.firstFrame === null) stats.firstFrame = performance.now();
     },
-    print: (text) => console.log(text),
-    printErr: (text) => console.error(text),
   };
 
   // Browsers don't let a page opened from a file fetch its WebAssembly.

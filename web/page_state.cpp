@@ -79,7 +79,7 @@ void PageState::reserveFor(std::size_t balls) {
   exchangeRoomSize = size;
 }
 
-void PageState::write(const Session& session, bool armed) {
+void PageState::write(const Session& session) {
   const World& world = session.world();
   tick = double(session.tickNumber());
   soughtTick = double(session.soughtTick());
@@ -91,7 +91,6 @@ void PageState::write(const Session& session, bool armed) {
   momentumY = totals.momentum.y;
   momentumZ = totals.momentum.z;
   paused = session.paused();
-  tickArmed = armed;
   seeking = session.seeking();
   slowdown = session.slowdown();
   selected = session.selected();

@@ -9,14 +9,19 @@ class Session;
 // tick and every command, in the module's memory, where the page's script
 // reads it as it is (web/page.js): one snapshot a frame and no call into the
 // module to read it. Each field is a double (f) or a 32-bit integer (i),
-// the doubles first, so that each lies at the sum of the sizes before it; a
-// text is the address of its NUL-terminated UTF-8 in memory, which the
-// snapshot keeps until the next write (the texts' room is page_state.cpp's).
-// The page reads the layout once, from kLayoutText, made from the same list
-// as the struct.
+// each at the sum of the sizes before it (four integers, the doubles, the
+// other integers); a text is the address of its NUL-terminated UTF-8 in
+// memory, which the snapshot keeps until the next write. The first field is
+// the address of the layout, kLayoutText, made from the same list as the
+// struct, which the page reads once, with the two other addresses that
+// never change.
 //
 //   F(kind, name, what it holds)
 #define BALLS_PAGE_STATE_FIELDS(F)                                                    \
+  F(i, layoutText, "the address of kLayoutText: always the first field")              \
+  F(i, sceneKeys, "the scene's keys as JSON (web/lab.cpp)")                           \
+  F(i, sceneRoom, "where the page writes a scene's text, 1024 bytes")                 \
+  F(i, paused, "1 when paused")                                                       \
   F(f, tick, "the tick shown")                                                        \
   F(f, soughtTick, "the far tick being worked towards, while seeking")               \
   F(f, angleX, "the view's angles, in degrees")                                       \
@@ -25,8 +30,6 @@ class Session;
   F(f, momentumX, "")                                                                  \
   F(f, momentumY, "")                                                                  \
   F(f, momentumZ, "")                                                                  \
-  F(i, paused, "1 when paused")                                                       \
-  F(i, tickArmed, "1 while the timer has a tick armed: never more than one")          \
   F(i, seeking, "1 while a far tick is being worked towards")                         \
   F(i, slowdown, "1, 2, 4 or 8 times the demo's time between ticks")                  \
   F(i, selected, "the selected ball's index, or -1")                                  \
@@ -54,8 +57,8 @@ struct PageState {
   // Room for the texts of a scene of that many balls (every pair's
   // exchange at once), taken when a scene starts, so that no tick allocates.
   static void reserveFor(std::size_t balls);
-  // The snapshot of the session as it is now, and whether a tick is armed.
-  void write(const Session& session, bool armed);
+  // The snapshot of the session as it is now.
+  void write(const Session& session);
 
   // The fields in order, each as name:kind and a comma: "tick:f,...,".
 #define BALLS_PAGE_STATE_LAYOUT(kind, name, what) #name ":" #kind ","

@@ -239,6 +239,7 @@ test("the panel sets each key of the scene within balls-sim's ranges, and explai
   await page.keyboard.type('0.25');
   await page.keyboard.press('Tab');
   await sleep(100);
+  await page.focus('#canvas');
   await page.keyboard.press('s');
   await sleep(100);
   assert.deepEqual(await statusParts(page), { tick: 1, hash: simHash(`${scene}&walls=0.25&mass=equal`, 1) });
