@@ -155,7 +155,8 @@ EMSCRIPTEN_KEEPALIVE void ballsSeek(double tick) {
   pageSession().seek(std::uint64_t(tick));
   runSlice();
   ++seekNumber;
-  if (pageSession().seeking()) emscripten_async_call(nextSlice, reinterpret_cast<void*>(seekNumber), 0);
+  if (pageSession().seeking())
+    emscripten_async_call(nextSlice, reinterpret_cast<void*>(seekNumber), 0);
   pageChanged();
 }
 

@@ -2,8 +2,8 @@
 
 #include <charconv>
 #include <cstddef>
-#include <initializer_list>
 #include <cstdlib>
+#include <initializer_list>
 
 #include "sim/number_text.h"
 #include "world/session.h"
@@ -37,7 +37,8 @@ char* appendNumbers(char* at, char* end, std::initializer_list<double> numbers) 
 }
 
 void writeHash(std::uint64_t hash) {
-  for (int digit = 15; digit >= 0; --digit, hash >>= 4) hashRoom[digit] = "0123456789abcdef"[hash & 15];
+  for (int digit = 15; digit >= 0; --digit, hash >>= 4)
+    hashRoom[digit] = "0123456789abcdef"[hash & 15];
   hashRoom[16] = '\0';
 }
 
@@ -123,4 +124,3 @@ static_assert(sizeof(PageState) == 0 BALLS_PAGE_STATE_FIELDS(BALLS_PAGE_STATE_SI
 #undef BALLS_PAGE_STATE_SIZE
 static_assert(sizeof(MotionTotals) == 4 * sizeof(double) && offsetof(MotionTotals, momentum) == 8,
               "MotionTotals is not its energy and then its momentum");
-

@@ -109,7 +109,7 @@ test('the page makes at most 3 calls into the module a tick with the lab open', 
   const { page, messages } = await countedPage();
   assert.equal(await page.$eval('#lab', (lab) => lab.open), true, 'the lab is folded');
   const startup = await callsOf(page);
-  assert.ok(startup.count > 0 && startup.byName._ballsState === 1, `the count saw none of the start: ${JSON.stringify(startup)}`);
+  assert.ok(startup.byName._main === 1 && startup.byName._ballsState >= 1, `the count saw none of the start: ${JSON.stringify(startup)}`);
   await page.focus('#canvas');
   await page.keyboard.press(']'); // ball 0, whose numbers show every tick
   await page.waitForFunction(() => window.ballsStats.ticks >= 5, { timeout: 20000 });
