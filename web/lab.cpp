@@ -28,6 +28,7 @@
 
 // In page_hooks.js.
 extern "C" void ballsSeekMoved();
+extern "C" void ballsNextSlice(void (*slice)(void*), void* argument);
 
 namespace {
 
@@ -60,7 +61,7 @@ void nextSlice(void* number) {
   // Cancelled, a scene started, or another seek begun.
   if (!pageSession().seeking() || std::uintptr_t(number) != seekNumber) return;
   runSlice();
-  if (pageSession().seeking()) emscripten_async_call(nextSlice, number, 0);
+  if (pageSession().seeking()) ballsNextSlice(nextSlice, number);
   pageChanged();
   ballsSeekMoved();
 }
@@ -155,8 +156,7 @@ EMSCRIPTEN_KEEPALIVE void ballsSeek(double tick) {
   pageSession().seek(std::uint64_t(tick));
   runSlice();
   ++seekNumber;
-  if (pageSession().seeking())
-    emscripten_async_call(nextSlice, reinterpret_cast<void*>(seekNumber), 0);
+  if (pageSession().seeking()) ballsNextSlice(nextSlice, reinterpret_cast<void*>(seekNumber));
   pageChanged();
 }
 

@@ -383,9 +383,14 @@ window.ballsLab = (page) => {
       if (state.tick % 25 === 0) describeGraphs();
     },
     shown,
+    // Between slices, the progress alone; once there, the whole lab.
     seekMoved() {
-      if (!state.seeking) there();
-      page.update();
+      if (state.seeking) {
+        showSeek();
+      } else {
+        there();
+        page.update();
+      }
     },
     sceneOption: () => (scene ? `--scene '${scene}' ` : ''),
     spoken() {

@@ -133,7 +133,7 @@ void startPageScene(const Scene& scene) {
 void pageChanged() {
   armTick();
   state.write(session);
-  if (!runs()) glutPostRedisplay();
+  if (!runs() && !session.seeking()) glutPostRedisplay();
 }
 
 int main(int argc, char** argv) {

@@ -460,7 +460,6 @@
       readState();
       showStatus();
       lab.seekMoved();
-      showPaused();
       if (!state.seeking && stats.firstFrame === null) stats.firstFrame = performance.now();
     },
   };

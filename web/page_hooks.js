@@ -18,6 +18,22 @@ mergeInto(LibraryManager.library, {
     if (Module['onTick']) Module['onTick'](start, end);
   },
 
+  // The next slice of a far tick, func(arg), as a task of its own at once:
+  // a message to the page itself, which the 4 ms that browsers put between
+  // timers set from timers doesn't slow (a fifth of the time a far tick
+  // took), and which input still comes before.
+  $sliceChannel: null,
+  ballsNextSlice__deps: ['$sliceChannel'],
+  ballsNextSlice: function(func, arg) {
+    if (!sliceChannel) {
+      sliceChannel = new MessageChannel();
+      sliceChannel.port1.onmessage = function(event) {
+        {{{ makeDynCall('vi', 'event.data[0]') }}}(event.data[1]);
+      };
+    }
+    sliceChannel.port2.postMessage([func, arg]);
+  },
+
   // A slice of a far tick ran: the snapshot holds the tick reached, and
   // whether it is still being sought.
   ballsSeekMoved: function() {

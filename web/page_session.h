@@ -15,5 +15,6 @@ Session& pageSession();
 void startPageScene(const Scene& scene);
 
 // After a command: the snapshot written anew, the timer armed if the
-// session now runs, and, when no tick is due to draw it, a frame asked for.
+// session now runs, and, when no tick is due to draw it, a frame asked for
+// (none while a far tick is being sought: its slices would wait for them).
 void pageChanged();
