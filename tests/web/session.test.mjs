@@ -239,9 +239,12 @@ test('the page refuses views and ticks it cannot open, and says why', async () =
     { address: '?hold=4O', says: /hold must be a whole number/ },
   ];
   for (const { address, says } of cases) {
-    const { page, messages } = await countedPage(address);
+    const { page, messages } = await countedPage(address, { started: false });
+    // Once the page has begun: refused, or (wrongly) opening a far tick.
+    await page.waitForFunction(() => window.ballsState && (window.ballsStats.firstFrame !== null || window.ballsState().seeking),
+      { timeout: 20000 });
     const notice = await page.$eval('#lab-notice', (element) => ({ hidden: element.hidden, text: element.textContent }));
-    assert.equal(notice.hidden, false, address);
+    assert.equal(notice.hidden, false, `${address}: taken`);
     assert.match(notice.text, says, address);
     const ignored = address.replace(/^[#?]/, '');
     const [, quoted] = notice.text.match(/asked for “([^”]*)”/) ?? [];
