@@ -233,13 +233,13 @@
 
   // Paused or running; resuming a far tick being opened lets it go where
   // it is (lab.js).
-  function setPaused(paused, quiet) {
+  function setPaused(paused) {
     const was = state.paused === 1;
     Module._ballsSetPaused(paused ? 1 : 0);
     readState();
     showPaused();
     lab.shown();
-    if (paused !== was && !quiet) announce(paused ? 'Paused' : 'Running');
+    if (paused !== was) announce(paused ? 'Paused' : 'Running');
     if (!paused && message.dataset.kind === 'paused') say(null);
   }
 
@@ -422,7 +422,7 @@
       document.addEventListener('keydown', onKey);
       startCloserLook();
       lab = window.ballsLab({
-        stats, state, held, kFarthestTick, wholeTick, setPaused, announce, update, readState, text,
+        state, held, kFarthestTick, wholeTick, announce, update, readState, text,
         // What the address asked of ?hold that the page refused.
         refusedHold: hold !== null && !held ? `hold=${hold}` : null,
         paused: () => held || state.paused === 1,
