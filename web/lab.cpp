@@ -1,203 +1,221 @@
-// The page's lab: what the page (lab.js) asks of the world beyond watching
-// it. It starts the world again from a scene given as text, runs it to a
-// tick, selects a ball (by its index, or by the pixel under the pointer,
-// through the page renderer's own view and projection), and writes the
-// selected ball's numbers and the shown tick's exchanges in the text that
-// balls-sim prints. Only this file and the page's renderer know of the
-// selection; the world never does.
+// The page's lab: the commands of the page (lab.js) beyond watching the
+// session. It starts the session again from a scene given as text, resets
+// it, selects a ball (by its index, or by the pixel under the pointer,
+// through the page renderer's own view and projection), sets the view, and
+// opens a far tick in slices, each of at most about 16 ms, with the page
+// told between them. What the lab shows (the selected ball's numbers, the
+// tick's exchanges, the totals' history) is in the snapshot
+// (page_state.h). It also gives the page the scene's keys, from their one
+// table (world/scene_key.h), for the lab's controls.
 
 #include <emscripten/emscripten.h>
 
-#include <charconv>
 #include <cmath>
 #include <cstddef>
-#include <initializer_list>
+#include <cstdint>
 #include <string>
 
+#include "render/glut.h"
 #include "render/view_setup.h"
 #include "sim/number_text.h"
 #include "web/lab.h"
+#include "web/page_session.h"
 #include "web/view_matrix.h"
-#include "world/exchange_log.h"
-#include "world/random.h"
+#include "world/scene_key.h"
 #include "world/scene_text.h"
+#include "world/session.h"
 #include "world/world.h"
 
-// In app/shell.h; the page has one world, as the desktop has.
-extern World* theWorld;
+// In page_hooks.js.
+extern "C" void ballsSeekMoved();
+extern "C" void ballsNextSlice(void (*slice)(void*), void* argument);
 
 namespace {
 
-int selected = -1;
-
-// The shown tick's exchanges, as the world records them: room for every
-// pair is taken when a scene starts, so that no tick allocates.
-ExchangeLog exchanges;
-
-// The last text handed to the page: read by it before the next call.
-char line[512];
+// Where the page writes a scene's text for ballsSetScene.
+char sceneText[1024];
+// Why the last scene could not start.
 std::string error;
 
-// Where the page writes a scene's text for the calls below.
-char sceneText[1024];
+// How long one slice of a far tick may work, and how many ticks it runs
+// between looks at the clock (about 0.3 ms of them at the page's speed).
+constexpr double kSliceMilliseconds = 16;
+constexpr std::uint64_t kTicksBetweenLooks = 64;
 
-// Appends the numbers to line from `at`, each after a comma but the first,
-// in the shortest round-trip form; returns the end.
-char* appendNumbers(char* at, std::initializer_list<double> numbers) {
-  bool first = true;
-  for (double value : numbers) {
-    if (!first) *at++ = ',';
-    first = false;
-    at = writeNumber(at, line + sizeof line, value);
+// One slice of the far tick being sought: ticks until it is reached or the
+// slice's time is up. The next slice is a task of its own, so that the page
+// answers input and draws its progress between them.
+void runSlice() {
+  Session& session = pageSession();
+  const double start = emscripten_get_now();
+  while (!session.seekSlice(kTicksBetweenLooks) &&
+         emscripten_get_now() - start < kSliceMilliseconds - 0.5) {
   }
-  return at;
 }
 
-char* appendIndex(char* at, std::size_t value) {
-  return std::to_chars(at, line + sizeof line, value).ptr;
+// Each seek's slices carry its number, so that a seek cancelled and
+// another begun never leave two chains of slices running.
+std::uintptr_t seekNumber = 0;
+
+void nextSlice(void* number) {
+  // Cancelled, a scene started, or another seek begun.
+  if (!pageSession().seeking() || std::uintptr_t(number) != seekNumber) return;
+  runSlice();
+  if (pageSession().seeking()) ballsNextSlice(nextSlice, number);
+  pageChanged();
+  ballsSeekMoved();
+}
+
+// The scene's keys as JSON, from kSceneKeys, in the help's order: a list
+// of [name, kind, lowest, highest, default, help, [choices]], where kind is
+// SceneKey::Kind's value (0 whole, 1 number, 2 vector, 3 choice):
+// [["sheet",0,0,7,"5","side of the sheet of small balls",[]],...]. Written
+// once into room of its own: no key's text needs escaping, as no name,
+// help or choice holds a quote or a backslash.
+char keysText[2048];
+char* keysEnd = keysText;
+// Room kept for a number, and the final NUL.
+char* const keysLast = keysText + sizeof keysText - 33;
+
+void put(const char* text) {
+  while (*text && keysEnd < keysLast) *keysEnd++ = *text++;
+}
+
+void putQuoted(const char* text) {
+  put(",\"");
+  put(text);
+  put("\"");
+}
+
+void putNumber(double value) {
+  put(",");
+  if (keysEnd < keysLast) keysEnd = writeNumber(keysEnd, keysText + sizeof keysText, value);
+}
+
+void writeSceneKeys() {
+  for (std::size_t i = 0; i < kSceneKeyCount; ++i) {
+    const SceneKey& key = kSceneKeys[i];
+    put(i ? ",[\"" : "[[\"");
+    put(key.name);
+    put("\"");
+    putNumber(double(key.kind));
+    putNumber(key.lowest);
+    putNumber(key.highest);
+    putQuoted(key.defaultText().c_str());
+    putQuoted(key.help);
+    put(",[");
+    for (std::size_t c = 0; c < key.choiceCount; ++c) {
+      put(c ? ",\"" : "\"");
+      put(key.choices[c]);
+      put("\"");
+    }
+    put("]]");
+  }
+  put("]");
 }
 
 }  // namespace
 
-int selectedBall() {
-  return selected;
+// The scene's keys, as writeSceneKeys gives them: written once.
+const char* sceneKeysText() {
+  if (keysEnd == keysText) writeSceneKeys();
+  return keysText;
+}
+
+// The room for a scene's text: 1024 bytes with its final NUL.
+char* sceneTextRoom() {
+  return sceneText;
 }
 
 extern "C" {
 
-// The room for a scene's text: 1024 bytes with its final NUL.
-EMSCRIPTEN_KEEPALIVE char* ballsSceneRoom() {
-  return sceneText;
-}
-
-// Why the scene in the room can't start, as parseScene says in one line,
-// or "" when it can. The world is left as it is.
-EMSCRIPTEN_KEEPALIVE const char* ballsCheckScene() {
+// Tick 0 of the scene in the room, read once, and the starting view, with
+// the pastel colours of a first start (Session::start); "" then, or why the
+// scene can't start, as parseScene says in one line, with the session left
+// as it was.
+EMSCRIPTEN_KEEPALIVE const char* ballsSetScene() {
   Scene scene;
   error.clear();
-  parseScene(sceneText, scene, error);
-  return error.c_str();
+  if (!parseScene(sceneText, scene, error)) return error.c_str();
+  startPageScene(scene);
+  pageChanged();
+  return "";
 }
 
-// Tick 0 of the scene in the room and the starting view, with the pastel
-// colours of a first start; false, and the world as it was, for a scene
-// that can't start (ballsCheckScene says why). The selection stays while
-// its ball is in the new scene.
-EMSCRIPTEN_KEEPALIVE bool ballsReset() {
-  Scene scene;
-  if (!parseScene(sceneText, scene, error)) return false;
-  World& world = *theWorld;
-  const World fresh;
-  world.angleX = fresh.angleX;
-  world.angleY = fresh.angleY;
-  world.balls.clear();
-  randomState = 1;
-  world.populate(scene);
-  const std::size_t count = world.balls.size();
-  exchanges.reserveFor(count);
-  exchanges.count = 0;
-  world.exchanges = &exchanges;
-  if (selected >= int(count)) selected = -1;
-  return true;
+// Tick 0 of the session's scene and the starting view; paused or running
+// as it was.
+EMSCRIPTEN_KEEPALIVE void ballsReset() {
+  pageSession().reset();
+  pageChanged();
 }
 
-// The tick's start, before the world advances: the previous tick's
-// exchanges are let go.
-EMSCRIPTEN_KEEPALIVE void ballsTickStarts() {
-  exchanges.count = 0;
+// A far tick, opened paused: worked towards in slices, the first at once,
+// the page told after each later one (ballsSeekMoved) until it is there or
+// cancelled.
+EMSCRIPTEN_KEEPALIVE void ballsSeek(double tick) {
+  pageSession().seek(std::uint64_t(tick));
+  runSlice();
+  ++seekNumber;
+  if (pageSession().seeking()) ballsNextSlice(nextSlice, reinterpret_cast<void*>(seekNumber));
+  pageChanged();
 }
 
-// From where the world is, that many ticks more, with no frame.
-EMSCRIPTEN_KEEPALIVE void ballsRun(unsigned ticks) {
-  for (; ticks > 0; --ticks) {
-    exchanges.count = 0;
-    theWorld->advance();
-  }
+// Stops a far tick at the tick reached, paused.
+EMSCRIPTEN_KEEPALIVE void ballsCancelSeek() {
+  pageSession().cancelSeek();
+  pageChanged();
 }
 
 // The view at these angles, in degrees, as the address gives them.
 EMSCRIPTEN_KEEPALIVE void ballsSetView(float x, float y) {
-  theWorld->angleX = x;
-  theWorld->angleY = y;
+  World& world = pageSession().view();
+  world.angleX = x;
+  world.angleY = y;
+  pageChanged();
 }
 
-EMSCRIPTEN_KEEPALIVE int ballsCount() {
-  return int(theWorld->balls.size());
-}
-
+// The ball of that index, or none for an index outside the list.
 EMSCRIPTEN_KEEPALIVE void ballsSelect(int index) {
-  selected = index >= 0 && index < int(theWorld->balls.size()) ? index : -1;
+  pageSession().select(index);
+  pageChanged();
+  glutPostRedisplay();  // the mark, at once, running or not
 }
 
-EMSCRIPTEN_KEEPALIVE int ballsSelected() {
-  return selected;
-}
-
-// The selected ball's radius, mass, x, y, z, vx, vy, vz and kinetic energy,
-// joined by commas, each as balls-sim prints numbers; "" with none.
-EMSCRIPTEN_KEEPALIVE const char* ballsSelectedText() {
-  if (selected < 0) return "";
-  const Ball& ball = theWorld->balls[std::size_t(selected)];
-  char* at = std::to_chars(line, line + sizeof line, ball.radius).ptr;
-  *at++ = ',';
-  at = appendNumbers(at, {ball.mass, ball.position.x, ball.position.y, ball.position.z,
-                          ball.velocity.x, ball.velocity.y, ball.velocity.z, ball.kineticEnergy()});
-  *at = '\0';
-  return line;
-}
-
-EMSCRIPTEN_KEEPALIVE int ballsExchangeCount() {
-  return int(exchanges.count);
-}
-
-// The exchange at that place in the shown tick, as balls-sim --collisions
-// prints it but for the tick: a,b,nx,ny,nz,va,vb,va_after,vb_after.
-EMSCRIPTEN_KEEPALIVE const char* ballsExchangeText(int index) {
-  const Exchange& e = exchanges.entries[std::size_t(index)];
-  char* at = appendIndex(line, e.first);
-  *at++ = ',';
-  at = appendIndex(at, e.second);
-  *at++ = ',';
-  at = appendNumbers(at, {e.normal.x, e.normal.y, e.normal.z, e.firstBefore, e.secondBefore,
-                          e.firstAfter, e.secondAfter});
-  *at = '\0';
-  return line;
-}
-
-// The ball under the point (x, y) of the drawing buffer, in pixels from its
-// top left: the nearest one that the ray from the eye through that point
-// meets, or -1. The ray and the centres are in eye space, through the
-// renderer's own view matrix and the frustum of its projection.
-EMSCRIPTEN_KEEPALIVE int ballsPick(double x, double y) {
-  const World& world = *theWorld;
+// Selects the ball under the point (x, y) of the drawing buffer, in pixels
+// from its top left: the nearest one that the ray from the eye through that
+// point meets, or none. The ray and the centres are in eye space, through
+// the renderer's own view matrix and the frustum of its projection.
+EMSCRIPTEN_KEEPALIVE void ballsPick(double x, double y) {
+  const World& world = pageSession().world();
   const ViewSetup setup = ViewSetup::forWindow(world.viewWidth, world.viewHeight);
-  if (!setup.changesView || !setup.hasFrustum()) return -1;
-  const ViewMatrix projection = ViewMatrix::projection(setup);
-  const ViewMatrix view = ViewMatrix::view(world.angleX, world.angleY);
-  // The point on the near plane: normalised device coordinates, back
-  // through the frustum's x and y rows.
-  const double ndcX = 2 * x / world.viewWidth - 1;
-  const double ndcY = 1 - 2 * y / world.viewHeight;
-  const double nearPlane = ViewSetup::kNear;
-  const Vector3 ray{nearPlane * (ndcX + projection.m[8]) / projection.m[0],
-                    nearPlane * (ndcY + projection.m[9]) / projection.m[5], -nearPlane};
-  const double rayLength = std::sqrt(ray.squaredLength());
   int nearest = -1;
-  double nearestHit = 0;
-  for (std::size_t i = 0; i < world.balls.size(); ++i) {
-    const Ball& ball = world.balls[i];
-    const ViewMatrix modelView = view.at(ball.position);
-    const Vector3 centre{modelView.m[12], modelView.m[13], modelView.m[14]};
-    // Where along the ray it comes closest to the centre, and how close.
-    const double along = dot(centre, ray) / ray.squaredLength();
-    const Vector3 off = centre - ray * along;
-    const double reach = ball.radius;
-    const double missed = off.squaredLength();
-    if (along <= 0 || missed > reach * reach) continue;
-    // Where the ray enters the sphere, in lengths of the ray.
-    const double hit = along - std::sqrt(reach * reach - missed) / rayLength;
-    if (nearest < 0 || hit < nearestHit) nearest = int(i), nearestHit = hit;
+  if (setup.changesView && setup.hasFrustum()) {
+    const ViewMatrix projection = ViewMatrix::projection(setup);
+    const ViewMatrix view = ViewMatrix::view(world.angleX, world.angleY);
+    // The point on the near plane: normalised device coordinates, back
+    // through the frustum's x and y rows.
+    const double ndcX = 2 * x / world.viewWidth - 1;
+    const double ndcY = 1 - 2 * y / world.viewHeight;
+    const double nearPlane = ViewSetup::kNear;
+    const Vector3 ray{nearPlane * (ndcX + projection.m[8]) / projection.m[0],
+                      nearPlane * (ndcY + projection.m[9]) / projection.m[5], -nearPlane};
+    const double rayLength = std::sqrt(ray.squaredLength());
+    double nearestHit = 0;
+    for (std::size_t i = 0; i < world.balls.size(); ++i) {
+      const Ball& ball = world.balls[i];
+      const ViewMatrix modelView = view.at(ball.position);
+      const Vector3 centre{modelView.m[12], modelView.m[13], modelView.m[14]};
+      // Where along the ray it comes closest to the centre, and how close.
+      const double along = dot(centre, ray) / ray.squaredLength();
+      const Vector3 off = centre - ray * along;
+      const double reach = ball.radius;
+      const double missed = off.squaredLength();
+      if (along <= 0 || missed > reach * reach) continue;
+      // Where the ray enters the sphere, in lengths of the ray.
+      const double hit = along - std::sqrt(reach * reach - missed) / rayLength;
+      if (nearest < 0 || hit < nearestHit) nearest = int(i), nearestHit = hit;
+    }
   }
-  return nearest;
+  ballsSelect(nearest);
 }
 }

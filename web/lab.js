@@ -3,20 +3,16 @@
 // selected ball's numbers and its mark, the exchanges of the tick shown,
 // the speed (1, 1/2, 1/4 or 1/8 of the ticks a second, the same ticks), live
 // graphs of the totals, and the address, which carries the scene, and when
-// paused the tick and a turned view, so that it opens that very moment.
-// Every number shown is the program's text, as balls-sim prints it.
+// paused the tick and a turned view, so that it opens that very moment; a
+// far one opens in slices, with its progress shown and a way out. The
+// program's session holds all of it (web/lab.cpp); this is its view, read
+// from the snapshot (page.state), and its commands. Every number shown is
+// the program's text, as balls-sim prints it.
 'use strict';
 
 window.ballsLab = (page) => {
   const M = Module;
-  const text = (pointer) => M.UTF8ToString(pointer);
-  // The scene's text into the program's room for it (lab.cpp): then why it
-  // can't start, or ''. A text too long for the room can't.
-  const check = (sceneText) => {
-    if (M.lengthBytesUTF8(sceneText) > 1000) return 'the scene is longer than 1000 bytes';
-    M.stringToUTF8(sceneText, M._ballsSceneRoom(), 1024);
-    return text(M._ballsCheckScene());
-  };
+  const { state, text } = page;
   const $ = (id) => document.getElementById(id);
   const make = (tag, props, ...children) => {
     const element = Object.assign(document.createElement(tag), props);
@@ -24,140 +20,136 @@ window.ballsLab = (page) => {
     return element;
   };
 
-  // The scene's keys, as balls-sim --scene takes them: what the panel calls
-  // each, its range and default. balls-sim refuses every value outside
-  // these (tests/web/lab.test.mjs).
-  const keys = [
-    { key: 'sheet', label: 'Small balls, side of the sheet', min: 0, max: 7, value: '5', step: 1 },
-    { key: 'grid', label: 'Medium balls, side of the grid', min: 0, max: 3, value: '3', step: 1 },
-    { key: 'radius', label: 'Large ball’s radius', min: 1, max: 5, value: '4', step: 1 },
-    { key: 'velocity', label: 'Large ball’s velocity', min: -5, max: 5, value: '1,1,1', step: 'any', axes: ['x', 'y', 'z'] },
-    { key: 'restitution', label: 'Restitution of collisions', min: 0, max: 1, value: '1', step: 0.1 },
-    { key: 'mass', label: 'Mass', value: 'volume', choices: { volume: 'radius cubed', equal: 'equal, 1 each' } },
-  ];
+  // The scene's text into the program's room for it, and that scene
+  // started at its tick 0, read once (lab.cpp): then '', or why it can't
+  // start, the session left as it was. A text too long for the room can't.
+  const room = state.sceneRoom;
+  const setScene = (sceneText) => {
+    if (M.lengthBytesUTF8(sceneText) > 1000) return 'the scene is longer than 1000 bytes';
+    M.stringToUTF8(sceneText, room, 1024);
+    return text(M._ballsSetScene());
+  };
+
+  // The scene's keys, from their one table in the program
+  // (world/scene_keys.cpp): each key's name, kind (whole, number, vector or
+  // choice: 0 ... 3), range, default, one line of help (the control's
+  // label) and, for a choice, its names.
+  const keys = JSON.parse(text(state.sceneKeys)).map(([name, kind, lowest, highest, byDefault, help, choices]) =>
+    ({ name, kind, lowest, highest, default: byDefault, help, choices }));
+  const kVector = 2, kChoice = 3;
   const panel = $('lab-scene');
   const inputs = {}; // key: its inputs
   for (const k of keys) {
-    const id = `lab-${k.key}`;
+    const id = `lab-${k.name}`;
+    const label = k.help[0].toUpperCase() + k.help.slice(1);
     const hint = make('span', { className: 'hint', id: `${id}-hint` },
-      k.choices ? `default ${k.choices[k.value]}` : `${k.min} to ${k.max}, default ${k.value}`);
+      k.kind === kChoice ? `default ${k.default}` : `${k.lowest} to ${k.highest}, default ${k.default}`);
     const error = make('span', { className: 'error', id: `${id}-error` });
+    // Whole numbers step by 1, numbers by a tenth of their range.
+    const step = [1, (k.highest - k.lowest) / 10, 'any'][k.kind];
     const field = (name, value, label) => {
-      const input = k.choices
-        ? make('select', { id: name }, ...Object.entries(k.choices).map(([v, t]) => make('option', { value: v, textContent: t })))
-        : make('input', { id: name, type: 'number', min: k.min, max: k.max, step: k.step, inputMode: 'decimal' });
+      const input = k.kind === kChoice
+        ? make('select', { id: name }, ...k.choices.map((choice) => make('option', { value: choice, textContent: choice })))
+        : make('input', { id: name, type: 'number', min: k.lowest, max: k.highest, step, inputMode: 'decimal' });
       input.value = value;
       input.setAttribute('aria-describedby', `${id}-hint ${id}-error`);
-      input.addEventListener('change', chosen);
+      input.addEventListener('change', () => chosen(k));
       return [make('label', { htmlFor: name, textContent: label }), input];
     };
-    const parts = k.axes
-      ? [make('fieldset', {}, make('legend', { textContent: k.label }),
-        ...k.axes.flatMap((axis, i) => field(`${id}-${axis}`, k.value.split(',')[i], axis)), hint, error)]
-      : [...field(id, k.value, k.label), hint, error];
+    const axes = k.kind === kVector ? ['x', 'y', 'z'] : null;
+    const parts = axes
+      ? [make('fieldset', {}, make('legend', { textContent: label }),
+        ...axes.flatMap((axis, i) => field(`${id}-${axis}`, k.default.split(',')[i], axis)), hint, error)]
+      : [...field(id, k.default, label), hint, error];
     panel.append(make('div', { className: 'lab-key' }, ...parts));
-    inputs[k.key] = k.axes ? k.axes.map((axis) => $(`${id}-${axis}`)) : [$(id)];
+    inputs[k.name] = axes ? axes.map((axis) => $(`${id}-${axis}`)) : [$(id)];
   }
 
-  const valueOf = (k) => inputs[k.key].map((input) => input.value.trim()).join(',');
+  const valueOf = (k) => inputs[k.name].map((input) => input.value.trim()).join(',');
   // The scene as text: the keys that differ from their defaults, in the
   // panel's order.
-  const panelScene = () => keys.filter((k) => valueOf(k) !== k.value).map((k) => `${k.key}=${valueOf(k)}`).join('&');
+  const panelScene = () => keys.filter((k) => valueOf(k) !== k.default).map((k) => `${k.name}=${valueOf(k)}`).join('&');
   const setPanel = (sceneText) => {
     const given = new Map(sceneText ? sceneText.split('&').map((pair) => pair.split('=')) : []);
-    for (const k of keys) (given.has(k.key) ? given.get(k.key) : k.value).split(',').forEach((v, i) => { inputs[k.key][i].value = v; });
+    for (const k of keys) (given.has(k.name) ? given.get(k.name) : k.default).split(',').forEach((v, i) => { inputs[k.name][i].value = v; });
   };
 
-  // The scene as the world runs it, and whether the view was turned.
+  // The scene as the session runs it.
   let scene = '';
 
-  // A value refused: the program's reason, beside the key it names.
-  function explain(reason) {
+  // A value refused: the program's reason, beside the key it names, or
+  // beside the key just changed for a reason that names none (balls that
+  // would start overlapping or outside the box).
+  function explain(reason, changed) {
+    const named = keys.find((k) => reason.startsWith(`${k.name} `)) || (reason && changed);
     for (const k of keys) {
-      // Balls that would start overlapping or outside the box: beside the
-      // large ball's radius, what makes them fit.
-      const bad = reason.startsWith(`${k.key} `) || (k.key === 'radius' && !keys.some((o) => reason.startsWith(`${o.key} `)) && reason);
-      $(`lab-${k.key}-error`).textContent = bad ? reason : '';
-      for (const input of inputs[k.key]) input.setAttribute('aria-invalid', bad ? 'true' : 'false');
+      const bad = k === named;
+      $(`lab-${k.name}-error`).textContent = bad ? reason : '';
+      for (const input of inputs[k.name]) input.setAttribute('aria-invalid', bad ? 'true' : 'false');
     }
   }
 
-  // A control changed: that scene, from its tick 0, if it can start.
-  function chosen() {
+  // A control changed: that scene, from its tick 0, if it can start;
+  // paused or running as it was.
+  function chosen(changed) {
     const wanted = panelScene();
-    const reason = check(wanted);
-    explain(reason);
-    if (!reason && wanted !== scene) {
-      scene = wanted;
-      reset();
+    if (wanted === scene) {
+      explain('');
+      return;
     }
+    const reason = setScene(wanted);
+    explain(reason, changed);
+    if (reason) return;
+    scene = wanted;
+    started('Reset');
   }
 
-  // Tick 0 of the scene and the starting view; paused or running as it was.
-  function start(at = 0) {
-    check(scene);
-    M._ballsReset();
-    // Up to the graphs' last ticks at once, then those one by one, graphed.
-    const graphed = Math.min(at, kSamples - 1);
-    M._ballsRun(at - graphed);
-    filled = 0;
-    sample();
-    for (let i = 0; i < graphed; ++i) {
-      M._ballsRun(1);
-      sample();
-    }
-    page.stats.ticks = at;
+  // Tick 0 of a scene just started: the starting view, shown and heard.
+  function started(what) {
     page.turned(false);
-    M._ballsRedraw();
+    page.update();
+    page.announce(what);
   }
 
   function reset() {
-    start(0);
-    page.show();
-    shown();
-    page.announce('Reset');
+    M._ballsReset();
+    started('Reset');
   }
 
   // The selected ball: its numbers, each as balls-sim's CSV prints it.
   const ballView = $('lab-ball');
   function showBall() {
-    const index = M._ballsSelected();
-    if (index < 0) {
+    if (state.selected < 0) {
       ballView.textContent = 'No ball selected: click or tap one, or press ] in the view.';
       return;
     }
-    const [radius, mass, x, y, z, vx, vy, vz, energy] = text(M._ballsSelectedText()).split(',');
-    const rows = [['ball', String(index)], ['radius', radius], ['mass', mass], ['position', `${x}, ${y}, ${z}`],
+    const [radius, mass, x, y, z, vx, vy, vz, energy] = text(state.ballText).split(',');
+    const rows = [['ball', String(state.selected)], ['radius', radius], ['mass', mass], ['position', `${x}, ${y}, ${z}`],
       ['velocity', `${vx}, ${vy}, ${vz}`], ['kinetic energy', energy]];
     ballView.replaceChildren(make('dl', {}, ...rows.flatMap(([name, value]) => [make('dt', { textContent: name }), make('dd', { textContent: value })])));
   }
 
   function select(index) {
     M._ballsSelect(index);
+    page.readState();
     showBall();
-    M._ballsRedraw();
   }
 
   // The shown tick's exchanges, as balls-sim --collisions prints them.
   const exchangeView = $('lab-exchanges');
-  const exchanges = () => Array.from({ length: M._ballsExchangeCount() }, (_, i) => text(M._ballsExchangeText(i)).split(','));
+  const exchanges = () => (state.exchangeCount ? text(state.exchangeText).split('\n').map((row) => row.split(',')) : []);
   function showExchanges() {
     exchangeView.textContent = page.paused()
-      ? ['tick,a,b,nx,ny,nz,va,vb,va_after,vb_after', ...exchanges().map((row) => `${page.stats.ticks},${row.join(',')}`)].join('\n')
+      ? ['tick,a,b,nx,ny,nz,va,vb,va_after,vb_after', ...exchanges().map((row) => `${state.tick},${row.join(',')}`)].join('\n')
       : 'Pause or step to list the exchanges of one tick.';
   }
 
-  // The graphs: the last kSamples ticks' totals, in a ring.
-  const kSamples = 300;
-  const samples = new Float64Array(kSamples * 4);
-  let filled = 0; // how many of the ring hold a tick
-  let newest = -1;
-  function sample() {
-    newest = (newest + 1) % kSamples;
-    samples[newest * 4] = M._ballsKineticEnergy();
-    for (let axis = 0; axis < 3; ++axis) samples[newest * 4 + 1 + axis] = M._ballsMomentum(axis);
-    filled = Math.min(filled + 1, kSamples);
-  }
+  // The graphs: the totals of the last ticks, from the session's history
+  // (world/totals_history.h), a ring of four doubles a tick in the
+  // module's memory: the energy, then the momentum's x, y and z.
+  // The i-th oldest tick's total of that series.
+  const sample = (i, series) => M.HEAPF64[state.historySamples / 8 +
+    ((state.historyNewest + state.historyLength + 1 - state.historyCount + i) % state.historyLength) * 4 + series];
   const graph = $('lab-graphs');
   // Drawn by the processor: a small canvas redrawn every tick costs the
   // browser's graphics path more than it saves (in headless Chromium, 2.5
@@ -166,8 +158,8 @@ window.ballsLab = (page) => {
   const graphNames = ['kinetic energy (mass × (unit/tick)²)', 'momentum x (mass × unit/tick)', 'momentum y', 'momentum z'];
   const range = (series) => {
     let low = Infinity, high = -Infinity;
-    for (let i = 0; i < filled; ++i) {
-      const v = samples[((newest - i + kSamples) % kSamples) * 4 + series];
+    for (let i = 0; i < state.historyCount; ++i) {
+      const v = sample(i, series);
       low = Math.min(low, v);
       high = Math.max(high, v);
     }
@@ -175,6 +167,7 @@ window.ballsLab = (page) => {
   };
   const round = (v) => (Math.abs(v) < 1e-9 ? 0 : Number(v.toPrecision(6)));
   function drawGraphs() {
+    const filled = state.historyCount, length = state.historyLength;
     if (!filled) return;
     const { width, height } = graph;
     const row = height / 4;
@@ -185,13 +178,12 @@ window.ballsLab = (page) => {
       const spread = high - low || Math.abs(high) || 1;
       const top = series * row;
       context.fillStyle = '#4a5865';
-      context.fillText(`${graphNames[series]}: ${round(samples[newest * 4 + series])}`, 4, top + row / 4);
+      context.fillText(`${graphNames[series]}: ${round(sample(filled - 1, series))}`, 4, top + row / 4);
       context.strokeStyle = ['#b3261e', '#0b5cad', '#1e7a34', '#7a4bb3'][series];
       context.beginPath();
       for (let i = 0; i < filled; ++i) {
-        const v = samples[((newest - filled + 1 + i + kSamples) % kSamples) * 4 + series];
-        const x = ((kSamples - filled + i) / (kSamples - 1)) * width;
-        const y = top + row - 4 - ((v - low) / spread) * (row * 0.6);
+        const x = ((length - filled + i) / (length - 1)) * width;
+        const y = top + row - 4 - ((sample(i, series) - low) / spread) * (row * 0.6);
         if (i) context.lineTo(x, y); else context.moveTo(x, y);
       }
       context.stroke();
@@ -199,40 +191,80 @@ window.ballsLab = (page) => {
   }
   const graphText = $('lab-graphs-text');
   function describeGraphs() {
-    if (!filled) return;
+    if (!state.historyCount) return;
     const spans = graphNames.map((name, series) => {
       const [low, high] = range(series);
       return `${name.replace(/ \(.*/, '')} from ${round(low)} to ${round(high)}`;
     });
-    graphText.textContent = `Over the last ${filled} ticks: ${spans.join('; ')}.`;
+    graphText.textContent = `Over the last ${state.historyCount} ticks: ${spans.join('; ')}.`;
   }
 
-  // The address: the scene, and when paused the tick and a turned view.
+  // The address: the scene, and when paused the tick and a turned view;
+  // left as it asked while a far tick opens.
   let written = location.hash;
   function address() {
+    if (state.seeking) return;
     const parts = scene ? [scene] : [];
     if (page.paused()) {
-      parts.push(`tick=${page.stats.ticks}`);
-      if (page.turned()) parts.push(`view=${M._ballsAngleX()},${M._ballsAngleY()}`);
+      parts.push(`tick=${state.tick}`);
+      if (page.turned()) parts.push(`view=${state.angleX},${state.angleY}`);
     }
     written = parts.length ? `#${parts.join('&')}` : '';
     if (written !== location.hash) history.replaceState(null, '', written || location.pathname + location.search);
   }
 
+  // A far tick opening: its progress, the tick reached of the tick asked
+  // for, and Cancel (or Escape), which stops it there, paused.
+  const seekView = $('lab-seek');
+  const seekBar = $('lab-seek-bar');
+  const seekLabel = $('lab-seek-label');
+  function showSeek() {
+    seekView.hidden = !state.seeking;
+    if (!state.seeking) return;
+    seekBar.value = state.tick / state.soughtTick;
+    seekLabel.textContent = `Opening tick ${state.soughtTick}: at tick ${state.tick}`;
+  }
+  // The view the address asked for, once its tick is there.
+  let viewAsked = null;
+  function cancelSeek() {
+    M._ballsCancelSeek();
+    viewAsked = null;
+    page.update();
+    page.announce('Stopped');
+  }
+  $('lab-seek-cancel').addEventListener('click', cancelSeek);
+
   // What a paused or stepped page shows: the ball, the exchanges, the
-  // graphs' text and the address.
+  // graphs and their text, the progress of a far tick, and the address.
   function shown() {
     showBall();
     showExchanges();
     drawGraphs();
     describeGraphs();
+    showSeek();
     address();
   }
 
-  // Opens the moment the address names (the specified scene at tick 0, for
-  // none); for one it can't open, the specified scene, saying what it
-  // ignored.
+  // Opens the moment the address names (the demo's own scene at tick 0,
+  // for none); for one it can't open, the demo's own scene, saying what it
+  // ignored and why. The scene's text is read once.
   const notice = $('lab-notice');
+  // At most 80 characters of what was ignored, then "…".
+  const quote = (ignored) => {
+    const characters = Array.from(ignored);
+    return characters.length > 80 ? `${characters.slice(0, 80).join('')}…` : ignored;
+  };
+  function tell(ignored, reason) {
+    notice.textContent = reason ? `The address asked for “${quote(ignored)}”, which this page ignored: ${reason}. ` +
+      'It shows the demo’s own scene instead.' : '';
+    notice.hidden = !reason;
+  }
+  function viewReason(view) {
+    // Two finite angles, each a float: 1e300 is none.
+    const angles = view.split(',').map((part) => (part.trim() ? Math.fround(Number(part)) : NaN));
+    return angles.length === 2 && angles.every(Number.isFinite) ? ''
+      : `view must be two angles in degrees, x and y, not '${quote(view)}'`;
+  }
   function open(hash) {
     const pairs = hash.replace(/^#/, '').split('&').filter(Boolean);
     const take = (name) => {
@@ -242,43 +274,54 @@ window.ballsLab = (page) => {
     };
     const tick = take('tick'), view = take('view');
     const wanted = pairs.join('&');
-    let reason = check(wanted);
-    if (!reason && tick !== undefined && !/^\d{1,9}$/.test(tick)) reason = `tick must be a whole number of ticks, not '${tick}'`;
-    const angles = view === undefined ? null : view.split(',').map(Number);
-    if (!reason && view !== undefined && !(angles.length === 2 && angles.every(Number.isFinite))) {
-      reason = `view must be two angles in degrees, x and y, not '${view}'`;
-    }
-    notice.textContent = reason ? `The address asked for “${hash.replace(/^#/, '')}”, which this page ignored: ${reason}. ` +
-      'It shows the specified scene instead.' : '';
-    notice.hidden = !reason;
+    let reason = tick !== undefined && !page.wholeTick(tick)
+      ? `tick must be a whole number of ticks from 0 to ${page.kFarthestTick}, not '${quote(tick)}'` : '';
+    if (!reason && view !== undefined) reason = viewReason(view);
+    if (!reason) reason = setScene(wanted);
+    tell(hash.replace(/^#/, ''), reason);
     scene = reason ? '' : wanted;
+    if (reason) setScene('');
     setPanel(scene);
     explain('');
-    const at = reason || tick === undefined ? 0 : Number(tick);
-    if (!reason && tick !== undefined) page.setPaused(true, true);
-    start(at);
-    if (!reason && angles) {
-      M._ballsSetView(Math.fround(angles[0]), Math.fround(angles[1]));
-      page.turned(true);
-      M._ballsRedraw();
+    page.turned(false);
+    viewAsked = !reason && view !== undefined ? view.split(',').map(Number) : null;
+    if (!reason && tick !== undefined) {
+      // Paused there, as the session's seek leaves it.
+      M._ballsSeek(Number(tick));
+      page.readState();
+      if (!state.seeking) there();
     }
-    page.show();
-    shown();
+    page.update();
+  }
+  // The far tick is there: the view it asked for, if any.
+  function there() {
+    if (!viewAsked) return;
+    M._ballsSetView(Math.fround(viewAsked[0]), Math.fround(viewAsked[1]));
+    viewAsked = null;
+    page.turned(true);
+    page.readState();
   }
 
   // Keys: R resets, - and + change the speed, from anywhere but a field;
   // on the view, ] and [ select the next and previous ball, Escape none.
+  // Escape stops a far tick opening, from anywhere.
   const speed = $('lab-speed');
   const speeds = ['1', '2', '4', '8'];
   function setSpeed(slowdown) {
     speed.value = slowdown;
-    M.slowdown = Number(slowdown);
+    M._ballsSetSpeed(Number(slowdown));
+    page.readState();
   }
   speed.addEventListener('change', () => setSpeed(speed.value));
   $('lab-reset').addEventListener('click', reset);
   document.addEventListener('keydown', (event) => {
+    if (event.key === 'Escape' && state.seeking) {
+      cancelSeek();
+      event.preventDefault();
+      return;
+    }
     if (event.ctrlKey || event.altKey || event.metaKey || (event.target instanceof Element && event.target.closest('input, select, textarea'))) return;
-    const count = M._ballsCount(), now = M._ballsSelected();
+    const count = state.ballCount, now = state.selected;
     const onView = event.target === M.canvas;
     const at = speeds.indexOf(speed.value);
     if ((event.key === 'r' || event.key === 'R') && !event.repeat) {
@@ -301,7 +344,9 @@ window.ballsLab = (page) => {
   M.canvas.addEventListener('pointerup', (event) => {
     if (!down || Math.hypot(event.offsetX - down[0], event.offsetY - down[1]) > 4) return;
     const scale = M.canvas.width / M.canvas.clientWidth;
-    select(M._ballsPick(event.offsetX * scale, event.offsetY * scale));
+    M._ballsPick(event.offsetX * scale, event.offsetY * scale);
+    page.readState();
+    showBall();
     down = null;
   });
 
@@ -315,33 +360,40 @@ window.ballsLab = (page) => {
   const fold = () => { $('lab-body').hidden = !lab.open; };
   lab.addEventListener('toggle', fold);
   fold();
-  M.onTickStart = () => M._ballsTickStarts();
 
-  // What page.js asks of the lab: after a tick; after a pause, a step or
-  // a resume; and the words for the live region, between the tick and the
-  // hash.
+  // What page.js asks of the lab: after a tick; after a pause, a step, a
+  // resume or another command; after a slice of a far tick; and the words
+  // for the live region, between the tick and the hash.
   return {
     // The moment the address names; held by the tests' ?hold=N, the world
-    // as the program made it.
+    // as the program made it (and a hold it refused, said why).
     begin() {
       if (page.held) {
-        sample();
         shown();
       } else {
         open(location.hash);
+        if (page.refusedHold) tell(page.refusedHold, `hold must be a whole number of ticks from 0 to ${page.kFarthestTick}`);
       }
     },
     ticked() {
-      sample();
-      if (M._ballsSelected() >= 0) showBall();
+      if (state.selected >= 0) showBall();
       drawGraphs();
-      if (page.stats.ticks % 25 === 0) describeGraphs();
+      if (state.tick % 25 === 0) describeGraphs();
     },
     shown,
+    // Between slices, the progress alone; once there, the whole lab.
+    seekMoved() {
+      if (state.seeking) {
+        showSeek();
+      } else {
+        there();
+        page.update();
+      }
+    },
     sceneOption: () => (scene ? `--scene '${scene}' ` : ''),
     spoken() {
-      const e = M._ballsKineticEnergy().toFixed(2);
-      const p = [0, 1, 2].map((axis) => M._ballsMomentum(axis).toFixed(2)).join(', ');
+      const e = state.kineticEnergy.toFixed(2);
+      const p = [state.momentumX, state.momentumY, state.momentumZ].map((v) => v.toFixed(2)).join(', ');
       const list = exchanges().map(([a, b]) => `ball ${a} with ball ${b}`);
       const heard = list.length ? `${list.length} collision${list.length > 1 ? 's' : ''} in this tick: ${list.join(', ')}.`
         : 'No collisions in this tick.';

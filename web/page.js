@@ -2,7 +2,11 @@
 // can't run, sizes the canvas in device pixels, hands the program the
 // pointer's drags (in CSS pixels) and the canvas's size, pauses and resumes
 // the ticks, fills the screen, and shows the tick, the view and the state's
-// hash under the canvas after every frame. For learners and for everyone
+// hash under the canvas after every frame. The program's session (C++)
+// owns the state; the page sends it commands and reads what it shows from
+// one snapshot in the module's memory (web/page_state.h), which the
+// program writes after every tick and every command: a tick costs no call
+// from here into the program. For learners and for everyone
 // without a pointer (see "A closer look" below): the arrow keys turn the
 // view, a step moves a paused world on by one tick, a readout shows the
 // world's totals of energy and momentum, and a screen reader hears the
@@ -11,8 +15,8 @@
 //
 // It starts running, as the desktop does, unless the system asks for
 // reduced motion: then it starts paused, and says why. For the tests only,
-// "?hold=N" starts the program at tick N of the starting scene and keeps it
-// there.
+// "?hold=N" starts the program at tick N (0 ... 10^9) of the starting scene
+// and keeps it there.
 'use strict';
 
 (function () {
@@ -23,18 +27,48 @@
   const pauseButton = document.getElementById('pause');
   const fullscreenButton = document.getElementById('fullscreen');
   const player = document.getElementById('player');
+  // The farthest tick an address may ask for: 10^9 ticks, 11 hours of the
+  // demo's time, opened in slices (lab.js).
+  const kFarthestTick = 1e9;
+  const wholeTick = (text) => /^[0-9]+$/.test(text) && Number(text) <= kFarthestTick;
   const hold = new URLSearchParams(location.search).get('hold');
-  const held = hold !== null && /^[0-9]+$/.test(hold);
+  const held = hold !== null && wholeTick(hold);
   const reducedMotion = matchMedia('(prefers-reduced-motion: reduce)').matches;
 
   // What the benchmark and the tests read.
   const stats = { ticks: held ? Number(hold) : 0, work: [], firstFrame: null, reshapes: [] };
   window.ballsStats = stats;
 
+  // The snapshot: each field's index in the module's memory, as a double
+  // (HEAPF64) or a 32-bit integer (HEAP32), from the layout whose address
+  // is its first field (web/page_state.h), and the fields as last read.
+  let fields = [];
+  const state = {};
+  function readLayout() {
+    const base = Module._ballsState();
+    let offset = 0;
+    fields = text(Module.HEAP32[base / 4]).split(',').filter(Boolean).map((field) => {
+      const [name, kind] = field.split(':');
+      const size = kind === 'f' ? 8 : 4;
+      offset += size;
+      return [name, (base + offset - size) / size, size === 8];
+    });
+  }
+  function readState() {
+    for (const [name, at, double] of fields) state[name] = (double ? Module.HEAPF64 : Module.HEAP32)[at];
+    stats.ticks = state.tick;
+    return state;
+  }
+  // For the tests: the snapshot as it is now.
+  window.ballsState = () => ({ ...readState() });
+  const text = (pointer) => Module.UTF8ToString(pointer);
+  // No tick will come: paused, held, or opening a far tick.
+  const still = () => held || state.paused || state.seeking;
+
   let ready = false; // the program runs on a WebGL context of its own
   // The lab (lab.js), once the program runs; until then, one that does
   // nothing.
-  let lab = { shown() {}, ticked() {}, sceneOption: () => '', spoken: () => '' };
+  let lab = { shown() {}, ticked() {}, seekMoved() {}, sceneOption: () => '', spoken: () => '' };
 
   // The page as it will be shown, before its first paint and so before the
   // program starts, so that nothing moves when it does: a screen too low
@@ -175,13 +209,22 @@
     });
   }
 
+  // From the snapshot as last read.
   function showStatus() {
-    const x = Module._ballsAngleX().toFixed(2);
-    const y = Module._ballsAngleY().toFixed(2);
-    const hash = Module.UTF8ToString(Module._ballsHash());
-    status.replaceChildren(...parts(`tick ${stats.ticks}`, `view ${x}°, ${y}°`, `state ${hash}`));
+    const x = state.angleX.toFixed(2);
+    const y = state.angleY.toFixed(2);
+    status.replaceChildren(...parts(`tick ${stats.ticks}`, `view ${x}°, ${y}°`, `state ${text(state.hashText)}`));
     showOrigin();
     showTotals();
+  }
+
+  // After a command: the snapshot read, and what a page with no tick to
+  // come shows of it.
+  function update() {
+    readState();
+    showStatus();
+    showPaused();
+    lab.shown();
   }
 
   // The drawing buffer follows the canvas's size on screen in device
@@ -196,6 +239,7 @@
     canvas.height = height;
     Module._ballsReshape(width, height);
     stats.reshapes.push([width, height]);
+    readState();
     showStatus();
   }
 
@@ -219,32 +263,31 @@
   // in CSS pixels from the canvas's top left, as the desktop's motion
   // callback gets it in the window's pixels, so that the view turns one
   // degree per CSS pixel on every screen. With no tick to draw it, the
-  // turned view is drawn at once.
+  // program draws the turned view at once, and the page shows it.
   function onPointerMove(event) {
     if (event.buttons === 0 || !ready) return;
     const before = viewAngles();
     Module._ballsMotion(Math.round(event.offsetX), Math.round(event.offsetY));
+    readState();
     noteTurn(before);
-    if (held || Module.paused) {
-      Module._ballsRedraw();
-      showStatus();
-      lab.shown();
-    }
+    if (still()) update();
   }
 
-  function setPaused(paused, quiet) {
-    const was = Module.paused;
-    Module.paused = paused;
-    pauseButton.textContent = paused ? 'Resume' : 'Pause';
-    stepButton.disabled = !(held || paused);
+  // Paused or running; resuming a far tick being opened lets it go where
+  // it is (lab.js).
+  function setPaused(paused) {
+    const was = state.paused === 1;
+    Module._ballsSetPaused(paused ? 1 : 0);
+    readState();
+    showPaused();
     lab.shown();
-    if (paused !== was && !quiet) announce(paused ? 'Paused' : 'Running');
-    if (!paused) {
-      if (message.dataset.kind === 'paused') say(null);
-      const resume = Module.resumeTick;
-      Module.resumeTick = null;
-      if (resume) resume();
-    }
+    if (paused !== was) announce(paused ? 'Paused' : 'Running');
+    if (!paused && message.dataset.kind === 'paused') say(null);
+  }
+
+  function showPaused() {
+    pauseButton.textContent = state.paused ? 'Resume' : 'Pause';
+    stepButton.disabled = !(held || state.paused);
   }
 
   function toggleFullscreen() {
@@ -270,7 +313,7 @@
   function onKey(event) {
     if (!ready || event.repeat || event.ctrlKey || event.altKey || event.metaKey || typesKeys(event.target)) return;
     if (event.key === ' ' && !ownsKeys(event.target)) {
-      setPaused(!Module.paused);
+      setPaused(!state.paused);
     } else if ((event.key === 'f' || event.key === 'F') && document.fullscreenEnabled) {
       toggleFullscreen();
     } else {
@@ -310,11 +353,11 @@
   // balls-sim gives for the tick.
   let viewTurned = false;
 
-  const viewAngles = () => [Module._ballsAngleX(), Module._ballsAngleY()];
+  const viewAngles = () => [state.angleX, state.angleY];
 
+  // After the command that may have turned it, and the snapshot read.
   function noteTurn([x, y]) {
-    const [nowX, nowY] = viewAngles();
-    if (nowX !== x || nowY !== y) viewTurned = true;
+    if (state.angleX !== x || state.angleY !== y) viewTurned = true;
   }
 
   // Whether the shown hash is balls-sim's for the shown tick.
@@ -329,30 +372,26 @@
   // Energy in full (its last digits show the rounding), momentum to two
   // decimals: both as the world sums them.
   function showTotals() {
-    const energy = Module._ballsKineticEnergy();
-    const momentum = [0, 1, 2].map((axis) => Module._ballsMomentum(axis).toFixed(2));
-    totals.replaceChildren(...parts(`energy ${energy}`, `momentum ${momentum.join(', ')}`));
+    const momentum = [state.momentumX, state.momentumY, state.momentumZ].map((p) => p.toFixed(2));
+    totals.replaceChildren(...parts(`energy ${state.kineticEnergy}`, `momentum ${momentum.join(', ')}`));
   }
 
   // For screen readers, in a polite live region of its own, only when the
   // state changes by the user's hand: the status line itself, which changes
   // 25 times a second, is not live.
   function announce(what) {
-    const hash = Module.UTF8ToString(Module._ballsHash());
+    const hash = text(state.hashText);
     const whose = viewTurned ? 'it includes the turned view'
       : `as balls-sim ${lab.sceneOption()}--ticks ${stats.ticks} --hash gives`;
     spoken.textContent = `${what} at tick ${stats.ticks}.${lab.spoken()} State ${hash}, ${whose}.`;
   }
 
-  // One tick while paused (or held), with its frame.
+  // One tick while paused (or held), with its frame; none while a far
+  // tick is being opened.
   function step() {
-    if (!(held || Module.paused)) return;
-    if (Module.onTickStart) Module.onTickStart();
+    if (!(held || state.paused) || state.seeking) return;
     Module._ballsStep();
-    stats.ticks += 1;
-    showStatus();
-    lab.ticked();
-    lab.shown();
+    update();
     announce('Stepped');
   }
 
@@ -365,10 +404,10 @@
     if (event.key in turns) {
       const before = viewAngles();
       Module._ballsTurn(...turns[event.key]);
+      readState();
       noteTurn(before);
-      if (held || Module.paused) Module._ballsRedraw();
       showStatus();
-      if (held || Module.paused) lab.shown();
+      if (still()) lab.shown();
     } else if ((event.key === 's' || event.key === 'S') && !event.repeat) {
       step();
     } else {
@@ -392,8 +431,6 @@
   window.Module = {
     canvas: canvas,
     arguments: held ? ['--hold', hold] : [],
-    paused: false,
-    resumeTick: null,
 
     // The program's WebAssembly, fetched below as the page starts, at the
     // same time as balls.js, and compiled as it arrives (or once it is all
@@ -415,6 +452,8 @@
     },
     onCanvasReady: function () {
       ready = true;
+      readLayout();
+      readState();
       keepForOffline();
       watchSize();
       canvas.addEventListener('pointerdown', (event) => canvas.setPointerCapture(event.pointerId));
@@ -422,12 +461,14 @@
       document.addEventListener('keydown', onKey);
       startCloserLook();
       lab = window.ballsLab({
-        stats, held, setPaused, announce, show: showStatus,
-        paused: () => held || Module.paused,
+        state, held, kFarthestTick, wholeTick, announce, update, readState, text,
+        // What the address asked of ?hold that the page refused.
+        refusedHold: hold !== null && !held ? `hold=${hold}` : null,
+        paused: () => held || state.paused === 1,
         turned: (turned = viewTurned) => (viewTurned = turned),
       });
       lab.begin();
-      pauseButton.addEventListener('click', () => setPaused(!Module.paused));
+      pauseButton.addEventListener('click', () => setPaused(!state.paused));
       fullscreenButton.addEventListener('click', toggleFullscreen);
       pauseButton.disabled = false;
       stepButton.disabled = !held;
@@ -438,17 +479,27 @@
       } else {
         say(null);
       }
-      if (held || Module.paused) stats.firstFrame = performance.now();
+      showPaused();
+      // Paused (or held), the first frame is the one drawn now; opening a
+      // far tick, the one drawn when it is there.
+      if (still() && !state.seeking) stats.firstFrame = performance.now();
     },
+    // Called by the program (web/page_hooks.js): a tick ran and was drawn,
+    // from start to end; the snapshot holds it.
     onTick: function (start, end) {
-      stats.ticks += 1;
+      readState();
       if (stats.work.length < 100000) stats.work.push(end - start);
       if (stats.firstFrame === null) stats.firstFrame = end;
       showStatus();
       lab.ticked();
     },
-    print: (text) => console.log(text),
-    printErr: (text) => console.error(text),
+    // A slice of a far tick ran; the snapshot holds the tick reached.
+    onSeekMoved: function () {
+      readState();
+      showStatus();
+      lab.seekMoved();
+      if (!state.seeking && stats.firstFrame === null) stats.firstFrame = performance.now();
+    },
   };
 
   // Browsers don't let a page opened from a file fetch its WebAssembly.

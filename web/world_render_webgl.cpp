@@ -3,7 +3,7 @@
 // does the fixed pipeline's per-vertex lighting; the meshes are the window
 // toolkit's spheres and cube edges, built once at set-up. A frame allocates
 // nothing. Only here, never on the desktop: the mark of the ball that the
-// page's lab has selected.
+// page's session has selected.
 
 #include <GLES2/gl2.h>
 
@@ -12,8 +12,9 @@
 #include <iterator>
 
 #include "render/view_setup.h"
-#include "web/lab.h"
+#include "web/page_session.h"
 #include "web/view_matrix.h"
+#include "world/session.h"
 #include "world/world.h"
 
 namespace {
@@ -239,10 +240,10 @@ void World::draw() const {
     glDrawElements(GL_TRIANGLE_STRIP, mesh->count, GL_UNSIGNED_SHORT, nullptr);
   }
 
-  // The lab's selected ball (lab.cpp): marked by a box of white edges
-  // around it, 1.4 radii from its centre, drawn over everything so that it
-  // shows behind other balls too.
-  const int selected = selectedBall();
+  // The session's selected ball (web/page_session.h): marked by a box of
+  // white edges around it, 1.4 radii from its centre, drawn over everything
+  // so that it shows behind other balls too.
+  const int selected = pageSession().selected();
   if (selected < 0 || std::size_t(selected) >= balls.size()) return;
   const Ball& ball = balls[std::size_t(selected)];
   glUniform1f(r.lit, 0.0f);

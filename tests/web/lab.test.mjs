@@ -67,7 +67,7 @@ async function labPage(hash = '', options) {
   return opened;
 }
 
-const paused = (page) => page.evaluate(() => Module.paused);
+const paused = (page) => page.evaluate(() => ballsState().paused === 1);
 
 // Each address opens that moment paused, with balls-sim's hash for the
 // same scene and tick, the exchanges balls-sim --collisions prints for it,
@@ -127,35 +127,71 @@ test('a malformed address opens the specified scene and says what it ignored', a
   }
 });
 
-// Each key's control: its label, range and default shown, the range the
-// one balls-sim takes (its ends accepted, beyond them refused), and a
-// value beyond them explained beside it, the scene left as it was. A
-// value in range starts that scene at tick 0, paused as it was.
+// The scene's keys as balls-sim --help lists them, the one place a test
+// reads them from: each key's name, its help (the lab's label, capitalised),
+// its range and its default; a vector's range is each component's, a
+// choice's its names.
+function helpKeys() {
+  const help = sim('--help');
+  const block = help.slice(help.indexOf('in any order:\n'), help.indexOf('for example'));
+  const entries = [];
+  for (const line of block.split('\n').slice(1)) {
+    const entry = line.match(/^ {19}(\w+)=(\S+) +(.*)$/);
+    if (entry) entries.push({ name: entry[1], range: entry[2], text: entry[3] });
+    else if (line.trim()) entries.at(-1).text += ` ${line.trim()}`;
+  }
+  return entries.map(({ name, range, text }) => {
+    const [, words, value] = text.match(/^(.*) \(([^()]*)\)$/);
+    const each = words.match(/^(.*), each (\S+)\.\.\.(\S+)$/);
+    const span = (each ? [each[2], each[3]] : range.split('...'));
+    return {
+      name, value,
+      help: each ? each[1] : words,
+      kind: range.includes('|') ? 'choice' : each ? 'vector' : 'number',
+      choices: range.split('|'),
+      low: span[0], high: span[1],
+    };
+  });
+}
+
+// Each key's control, for every key balls-sim --help lists, and no other:
+// its label (the key's help), range and default shown, the range the one
+// balls-sim takes (its ends accepted, beyond them refused), and a value
+// beyond them explained beside it, the scene left as it was. A value in
+// range starts that scene at tick 0, paused as it was.
 test("the panel sets each key of the scene within balls-sim's ranges, and explains a value out of range", async () => {
-  const keys = [
-    { key: 'sheet', id: 'sheet', low: '0', high: '7', beyond: '8', range: '0 to 7, default 5' },
-    { key: 'grid', id: 'grid', low: '0', high: '3', beyond: '4', range: '0 to 3, default 3' },
-    { key: 'radius', id: 'radius', low: '1', high: '5', beyond: '6', range: '1 to 5, default 4' },
-    { key: 'velocity', id: 'velocity-y', low: '-5', high: '5', beyond: '5.5', range: '-5 to 5, default 1,1,1' },
-    { key: 'restitution', id: 'restitution', low: '0', high: '1', beyond: '1.5', range: '0 to 1, default 1' },
-  ];
+  const keys = helpKeys();
+  assert.ok(keys.some((k) => k.name === 'walls'), 'balls-sim --help lists no walls');
   const { page, messages } = await labPage('#tick=10');
-  for (const { key, id, low, high, beyond, range } of keys) {
-    const value = (v) => (key === 'velocity' ? `1,${v},1` : v);
-    for (const v of [low, high]) {
-      const status = spawnSync(process.env.BALLS_SIM, ['--scene', `grid=0&${key}=${value(v)}`, '--ticks', '0', '--hash']).status;
-      if (key !== 'grid') assert.equal(status, 0, `balls-sim refuses ${key}=${value(v)}`);
-    }
-    const refused = spawnSync(process.env.BALLS_SIM, ['--scene', `${key}=${value(beyond)}`, '--hash'], { encoding: 'utf8' });
-    assert.equal(refused.status, 2, `balls-sim takes ${key}=${value(beyond)}`);
+  assert.deepEqual(await page.$$eval('#lab-scene .lab-key', (list) => list.map((key) => key.querySelector('input, select').id)),
+    keys.map((k) => `lab-${k.name}${k.kind === 'vector' ? '-x' : ''}`), 'the panel has other keys than balls-sim --help');
+  const capitalised = (text) => text[0].toUpperCase() + text.slice(1);
+  for (const { name, kind, help, value: byDefault, low, high, choices } of keys) {
+    const id = kind === 'vector' ? `${name}-y` : name;
     const control = await page.$eval(`#lab-${id}`, (input) => ({
-      label: document.querySelector(`label[for="${input.id}"]`)?.textContent ?? '',
-      min: input.min, max: input.max,
+      label: (input.closest('fieldset')?.querySelector('legend') ?? document.querySelector(`label[for="${input.id}"]`))?.textContent ?? '',
+      min: input.min, max: input.max, value: input.value,
+      options: [...(input.options ?? [])].map((option) => option.value),
       described: (input.getAttribute('aria-describedby') ?? '').split(' ').map((d) => document.getElementById(d)?.textContent ?? ''),
     }));
-    assert.notEqual(control.label, '', key);
-    assert.deepEqual([control.min, control.max], [low, high], key);
-    assert.equal(control.described[0], range, key);
+    assert.equal(control.label, capitalised(help), name);
+    if (kind === 'choice') {
+      assert.deepEqual(control.options, choices, name);
+      assert.equal(control.value, byDefault, name);
+      assert.equal(control.described[0], `default ${byDefault}`, name);
+      continue;
+    }
+    assert.equal(control.value, kind === 'vector' ? byDefault.split(',')[1] : byDefault, name);
+    const value = (v) => (kind === 'vector' ? `1,${v},1` : v);
+    const beyond = String(Number(high) + 1);
+    for (const v of [low, high]) {
+      const status = spawnSync(process.env.BALLS_SIM, ['--scene', `grid=0&${name}=${value(v)}`, '--ticks', '0', '--hash']).status;
+      if (name !== 'grid') assert.equal(status, 0, `balls-sim refuses ${name}=${value(v)}`);
+    }
+    const refused = spawnSync(process.env.BALLS_SIM, ['--scene', `${name}=${value(beyond)}`, '--hash'], { encoding: 'utf8' });
+    assert.equal(refused.status, 2, `balls-sim takes ${name}=${value(beyond)}`);
+    assert.deepEqual([control.min, control.max], [low, high], name);
+    assert.equal(control.described[0], `${low} to ${high}, default ${byDefault}`, name);
 
     // Typed beyond the range: explained there, in balls-sim's own words,
     // and the scene left as it was; then back to the default.
@@ -170,13 +206,13 @@ test("the panel sets each key of the scene within balls-sim's ranges, and explai
       await sleep(100);
     };
     await enter(beyond);
-    const error = await page.$eval(`#lab-${key}-error`, (element) => element.textContent);
-    assert.equal(error, refused.stderr.trim().replace(/^balls-sim: --scene: /, '').replace(/; usage: .*$/, ''), key);
-    assert.equal(await page.$eval(`#lab-${id}`, (input) => input.getAttribute('aria-invalid')), 'true', key);
-    assert.deepEqual(await statusParts(page), before, `${key}: the scene changed`);
-    await enter(key === 'velocity' ? '1' : range.replace(/.* default /, ''));
-    assert.equal(await page.$eval(`#lab-${key}-error`, (element) => element.textContent), '', key);
-    assert.deepEqual(await statusParts(page), before, `${key}: the scene changed`);
+    const error = await page.$eval(`#lab-${name}-error`, (element) => element.textContent);
+    assert.equal(error, refused.stderr.trim().replace(/^balls-sim: --scene: /, '').replace(/; usage: .*$/, ''), name);
+    assert.equal(await page.$eval(`#lab-${id}`, (input) => input.getAttribute('aria-invalid')), 'true', name);
+    assert.deepEqual(await statusParts(page), before, `${name}: the scene changed`);
+    await enter(kind === 'vector' ? byDefault.split(',')[1] : byDefault);
+    assert.equal(await page.$eval(`#lab-${name}-error`, (element) => element.textContent), '', name);
+    assert.deepEqual(await statusParts(page), before, `${name}: the scene changed`);
   }
   // A value in range: that scene at tick 0, still paused.
   for (const [id, value] of [['sheet', '6'], ['restitution', '0.5']]) {
@@ -195,6 +231,18 @@ test("the panel sets each key of the scene within balls-sim's ranges, and explai
   await page.select('#lab-mass', 'equal');
   await sleep(100);
   assert.deepEqual(await statusParts(page), { tick: 0, hash: simHash(`${scene}&mass=equal`, 0) });
+  // The new key, with no page code of its own: walls below 1, from tick 0.
+  await page.$eval('#lab-walls', (input) => {
+    input.value = '';
+    input.focus();
+  });
+  await page.keyboard.type('0.25');
+  await page.keyboard.press('Tab');
+  await sleep(100);
+  await page.focus('#canvas');
+  await page.keyboard.press('s');
+  await sleep(100);
+  assert.deepEqual(await statusParts(page), { tick: 1, hash: simHash(`${scene}&walls=0.25&mass=equal`, 1) });
   assert.deepEqual(messages, []);
   await page.close();
 });
@@ -211,7 +259,7 @@ test('Reset and R bring back tick 0 and the starting view, paused or running as 
     await sleep(100);
     assert.equal(await paused(page), true, way);
     assert.deepEqual(await statusParts(page), { tick: 0, hash: simHash(scene, 0) }, way);
-    assert.deepEqual(await page.evaluate(() => [Module._ballsAngleX(), Module._ballsAngleY()]), [30, 70], way);
+    assert.deepEqual(await page.evaluate(() => [ballsState().angleX, ballsState().angleY]), [30, 70], way);
     assert.equal(await page.evaluate(() => location.hash), `#${scene}&tick=0`, way);
     assert.match(await textOf(page, 'announce'), /^Reset at tick 0\. /, way);
 
@@ -231,7 +279,7 @@ test('Reset and R bring back tick 0 and the starting view, paused or running as 
       // The very frame of a first start of the demo's scene, pastel colours
       // included, once back at its tick 0 from another scene.
       await page.evaluate(() => { location.hash = '#sheet=4'; });
-      await page.waitForFunction(() => Module._ballsCount() === 1 + 27 + 16);
+      await page.waitForFunction(() => ballsState().ballCount === 1 + 27 + 16);
       await page.$eval('#lab-sheet', (input) => {
         input.value = '5';
         input.dispatchEvent(new Event('change'));
@@ -316,7 +364,7 @@ test('a click or a tap on a ball selects it, and only the page marks it', async 
       const program = gl.getParameter(gl.CURRENT_PROGRAM);
       const p = gl.getUniform(program, gl.getUniformLocation(program, 'projection'));
       const rad = (d) => (d * Math.PI) / 180;
-      const ax = rad(Module._ballsAngleX()), ay = rad(Module._ballsAngleY());
+      const ax = rad(ballsState().angleX), ay = rad(ballsState().angleY);
       // About y, then about x, then back from the eye (ViewSetup).
       const x1 = Math.cos(ay) * px + Math.sin(ay) * pz, z1 = -Math.sin(ay) * px + Math.cos(ay) * pz;
       const y2 = Math.cos(ax) * py - Math.sin(ax) * z1, z2 = Math.sin(ax) * py + Math.cos(ax) * z1 - 400;
@@ -329,7 +377,7 @@ test('a click or a tap on a ball selects it, and only the page marks it', async 
       const [x, y] = await projected(balls[index].slice(4, 7).map(Number));
       await tap(page, box.x + x, box.y + y);
       await sleep(150);
-      assert.equal(await page.evaluate(() => Module._ballsSelected()), index, `${name}: ball ${index}`);
+      assert.equal(await page.evaluate(() => ballsState().selected), index, `${name}: ball ${index}`);
       assert.equal(await page.$eval('#lab-ball dd', (dd) => dd.textContent), String(index), name);
     }
     // The mark: pixels change near ball 52 only.
@@ -348,7 +396,7 @@ test('a click or a tap on a ball selects it, and only the page marks it', async 
     assert.ok(near > 20 && far === 0, `${name}: the mark changed ${near} pixels near ball 52, ${far} elsewhere`);
     await tap(page, box.x + 5, box.y + 5); // the corner: no ball
     await sleep(150);
-    assert.equal(await page.evaluate(() => Module._ballsSelected()), -1, name);
+    assert.equal(await page.evaluate(() => ballsState().selected), -1, name);
     assert.equal(await ticksOf(page), 20, name);
     assert.deepEqual(messages, [], name);
     await page.close();

@@ -25,7 +25,7 @@ const nativeTotals = (ticks) =>
 
 const textOf = (page, id) => page.$eval(`#${id}`, (element) => element.textContent);
 const ticksOf = (page) => page.evaluate(() => window.ballsStats.ticks);
-const angles = (page) => page.evaluate(() => [Module._ballsAngleX(), Module._ballsAngleY()]);
+const angles = (page) => page.evaluate(() => [ballsState().angleX, ballsState().angleY]);
 const waitForTicks = (page, ticks) =>
   page.waitForFunction((n) => window.ballsStats.ticks >= n, { timeout: 20000 }, ticks);
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
@@ -131,7 +131,10 @@ test('Step and S advance a paused world by exactly one tick', async () => {
 test("the energy and momentum readout is the native world's at the same tick", async () => {
   for (const ticks of [0, 1234]) {
     const { page } = await heldPage(ticks);
-    const read = async () => page.evaluate(() => [Module._ballsKineticEnergy(), ...[0, 1, 2].map((axis) => Module._ballsMomentum(axis))]);
+    const read = async () => page.evaluate(() => {
+      const { kineticEnergy, momentumX, momentumY, momentumZ } = ballsState();
+      return [kineticEnergy, momentumX, momentumY, momentumZ];
+    });
     for (const at of [ticks, ticks + 1]) {
       if (at > ticks) {
         await page.click('#step');
@@ -251,7 +254,7 @@ test('full screen keeps the controls, usable by touch, and the focus', async () 
     label: document.getElementById('fullscreen').textContent,
   }));
   await tap('fullscreen');
-  await page.waitForFunction(() => document.fullscreenElement !== null && Module._ballsViewWidth() === Math.round(innerWidth * devicePixelRatio) &&
+  await page.waitForFunction(() => document.fullscreenElement !== null && ballsState().viewWidth === Math.round(innerWidth * devicePixelRatio) &&
     document.getElementById('fullscreen').textContent !== 'Full screen');
   const full = await seen();
   assert.deepEqual(full, {
@@ -259,7 +262,7 @@ test('full screen keeps the controls, usable by touch, and the focus', async () 
     controls: [['pause', true], ['step', true], ['fullscreen', true]],
   });
   await tap('pause');
-  await page.waitForFunction(() => Module.paused === true);
+  await page.waitForFunction(() => ballsState().paused === 1);
   await tap('fullscreen');
   await page.waitForFunction(() => document.fullscreenElement === null &&
     document.getElementById('fullscreen').textContent === 'Full screen');
@@ -387,7 +390,7 @@ test('every control is on the page, uncovered, and at least 44 px each way, on a
 test('Space and Enter press the focused control, not the page', async () => {
   const { page } = await openPage(browser, server.url);
   await waitForTicks(page, 3);
-  const paused = () => page.evaluate(() => Module.paused);
+  const paused = () => page.evaluate(() => ballsState().paused === 1);
   const helpOpen = () => page.$eval('#help', (element) => element.open);
   const cases = [
     { key: ' ', control: '#help summary', help: false, paused: false },

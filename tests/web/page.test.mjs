@@ -29,7 +29,7 @@ const statusOf = (page) => page.$eval('#status', (element) => element.textConten
 const waitForTicks = (page, ticks) =>
   page.waitForFunction((n) => window.ballsStats.ticks >= n, { timeout: 20000 }, ticks);
 
-const angles = (page) => page.evaluate(() => [Module._ballsAngleX(), Module._ballsAngleY()]);
+const angles = (page) => page.evaluate(() => [ballsState().angleX, ballsState().angleY]);
 
 const ticksOf = (page) => page.evaluate(() => window.ballsStats.ticks);
 
@@ -233,14 +233,14 @@ test('the canvas draws at device pixels, and reshape follows its size', async ()
   await page.waitForFunction(() => window.ballsStats.firstFrame !== null);
   for (const { viewport, size } of cases) {
     await page.setViewport(viewport);
-    await page.waitForFunction((w) => Module._ballsViewWidth() === w, { timeout: 5000 }, size[0]);
+    await page.waitForFunction((w) => ballsState().viewWidth === w, { timeout: 5000 }, size[0]);
     const seen = await page.evaluate(() => {
       const canvas = document.getElementById('canvas');
       const gl = canvas.getContext('webgl');
       const program = gl.getParameter(gl.CURRENT_PROGRAM);
       return {
         buffer: [canvas.width, canvas.height],
-        world: [Module._ballsViewWidth(), Module._ballsViewHeight()],
+        world: [ballsState().viewWidth, ballsState().viewHeight],
         viewport: Array.from(gl.getParameter(gl.VIEWPORT)),
         projection: Array.from(gl.getUniform(program, gl.getUniformLocation(program, 'projection'))),
       };
@@ -281,7 +281,7 @@ test('the canvas and the status line fit the visible viewport on any screen', as
         status: rectangle('status'),
         buffer: [canvas.width, canvas.height],
         expected: [canvas.clientWidth, canvas.clientHeight].map((n) => Math.round(n * devicePixelRatio)),
-        world: [Module._ballsViewWidth(), Module._ballsViewHeight()],
+        world: [ballsState().viewWidth, ballsState().viewHeight],
       };
     });
     const inside = (r) => r.left >= 0 && r.top >= 0 && r.right <= seen.visible.width && r.bottom <= seen.visible.height;
@@ -366,19 +366,19 @@ test('full screen fills the screen with the canvas, through the same reshape', a
     return {
       full: document.fullscreenElement !== null,
       css: [canvas.clientWidth, canvas.clientHeight],
-      world: [Module._ballsViewWidth(), Module._ballsViewHeight()],
+      world: [ballsState().viewWidth, ballsState().viewHeight],
       screen: [innerWidth, innerHeight],
     };
   });
   const windowed = await size();
   await page.click('#fullscreen');
-  await page.waitForFunction(() => document.fullscreenElement !== null && Module._ballsViewWidth() === innerWidth);
+  await page.waitForFunction(() => document.fullscreenElement !== null && ballsState().viewWidth === innerWidth);
   const full = await size();
   assert.deepEqual(full.css, full.screen);
   assert.deepEqual(full.world, full.screen);
   assert.notDeepEqual(full.world, windowed.world);
   await page.keyboard.press('f');
-  await page.waitForFunction((w) => document.fullscreenElement === null && Module._ballsViewWidth() === w, {}, windowed.world[0]);
+  await page.waitForFunction((w) => document.fullscreenElement === null && ballsState().viewWidth === w, {}, windowed.world[0]);
   assert.deepEqual(await size(), windowed);
   assert.deepEqual(messages, []);
   await page.close();

@@ -1,0 +1,126 @@
+#include "web/page_state.h"
+
+#include <charconv>
+#include <cstddef>
+#include <cstdlib>
+#include <initializer_list>
+
+#include "sim/number_text.h"
+#include "world/session.h"
+#include "world/world_hash.h"
+
+namespace {
+
+// The texts the snapshot points to.
+char hashRoom[17];
+char ballRoom[320];  // 9 numbers of at most 32 bytes, and their commas
+// Every pair's exchange of a scene at once: two indices and seven numbers
+// a line.
+constexpr std::size_t kExchangeLine = 2 * 12 + 7 * 32 + 10;
+char* exchangeRoom = nullptr;
+std::size_t exchangeRoomSize = 0;
+
+std::int32_t address(const void* pointer) {
+  return std::int32_t(reinterpret_cast<std::uintptr_t>(pointer));
+}
+
+// The numbers from `at`, each after a comma but the first, as balls-sim
+// prints them; returns the end.
+char* appendNumbers(char* at, char* end, std::initializer_list<double> numbers) {
+  bool first = true;
+  for (double value : numbers) {
+    if (!first) *at++ = ',';
+    first = false;
+    at = writeNumber(at, end, value);
+  }
+  return at;
+}
+
+void writeHash(std::uint64_t hash) {
+  for (int digit = 15; digit >= 0; --digit, hash >>= 4)
+    hashRoom[digit] = "0123456789abcdef"[hash & 15];
+  hashRoom[16] = '\0';
+}
+
+void writeBall(const Ball& ball) {
+  char* const end = ballRoom + sizeof ballRoom;
+  char* at = std::to_chars(ballRoom, end, ball.radius).ptr;
+  *at++ = ',';
+  at = appendNumbers(at, end,
+                     {ball.mass, ball.position.x, ball.position.y, ball.position.z, ball.velocity.x,
+                      ball.velocity.y, ball.velocity.z, ball.kineticEnergy()});
+  *at = '\0';
+}
+
+void writeExchanges(const ExchangeLog& log) {
+  char* at = exchangeRoom;
+  char* const end = at + exchangeRoomSize;
+  for (std::size_t i = 0; i < log.count; ++i) {
+    const Exchange& e = log.entries[i];
+    if (i > 0) *at++ = '\n';
+    at = std::to_chars(at, end, e.first).ptr;
+    *at++ = ',';
+    at = std::to_chars(at, end, e.second).ptr;
+    *at++ = ',';
+    at = appendNumbers(at, end,
+                       {e.normal.x, e.normal.y, e.normal.z, e.firstBefore, e.secondBefore,
+                        e.firstAfter, e.secondAfter});
+  }
+  *at = '\0';
+}
+
+}  // namespace
+
+void PageState::reserveFor(std::size_t balls) {
+  const std::size_t pairs = balls < 2 ? 0 : balls * (balls - 1) / 2;
+  const std::size_t size = pairs * kExchangeLine + 1;
+  if (size <= exchangeRoomSize) return;
+  std::free(exchangeRoom);
+  exchangeRoom = static_cast<char*>(std::malloc(size));
+  exchangeRoomSize = size;
+}
+
+void PageState::write(const Session& session) {
+  const World& world = session.world();
+  tick = double(session.tickNumber());
+  soughtTick = double(session.soughtTick());
+  angleX = world.angleX;
+  angleY = world.angleY;
+  const MotionTotals& totals = session.totals();
+  kineticEnergy = totals.kineticEnergy;
+  momentumX = totals.momentum.x;
+  momentumY = totals.momentum.y;
+  momentumZ = totals.momentum.z;
+  paused = session.paused();
+  seeking = session.seeking();
+  slowdown = session.slowdown();
+  selected = session.selected();
+  ballCount = std::int32_t(world.balls.size());
+  viewWidth = world.viewWidth;
+  viewHeight = world.viewHeight;
+  writeHash(hashWorld(world));
+  hashText = address(hashRoom);
+  if (selected >= 0) {
+    writeBall(world.balls[std::size_t(selected)]);
+  } else {
+    ballRoom[0] = '\0';
+  }
+  ballText = address(ballRoom);
+  writeExchanges(session.exchanges());
+  exchangeCount = std::int32_t(session.exchanges().count);
+  exchangeText = address(exchangeRoom);
+  const TotalsHistory& history = session.history();
+  historyCount = std::int32_t(history.count);
+  historyNewest = std::int32_t(history.newest);
+  historyLength = std::int32_t(TotalsHistory::kLength);
+  historySamples = address(history.samples);
+}
+
+// The page reads each field at the sum of the sizes before it, and a
+// history's sample as four doubles.
+#define BALLS_PAGE_STATE_SIZE(kind, name, what) +sizeof(BALLS_PAGE_STATE_TYPE_##kind)
+static_assert(sizeof(PageState) == 0 BALLS_PAGE_STATE_FIELDS(BALLS_PAGE_STATE_SIZE),
+              "PageState has padding");
+#undef BALLS_PAGE_STATE_SIZE
+static_assert(sizeof(MotionTotals) == 4 * sizeof(double) && offsetof(MotionTotals, momentum) == 8,
+              "MotionTotals is not its energy and then its momentum");
