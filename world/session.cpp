@@ -184,8 +184,13 @@ bool Session::stepBack() {
       history_.newest = (history_.newest + TotalsHistory::kLength - 1) % TotalsHistory::kLength;
       --history_.count;
     }
+    // Stepped back past what it held, it starts again here.
+    if (history_.count == 0) history_.record(tick_, totals_);
   }
-  if (keeps_.paths) paths_.forgetAfter(tick_);
+  if (keeps_.paths) {
+    paths_.forgetAfter(tick_);
+    if (paths_.count() == 0) paths_.record(tick_, world_.balls);
+  }
   if (twin != nullptr) twin_.steppedBackTo(tick_, world_);
   return true;
 }

@@ -8,6 +8,7 @@
 #include "world/ball_paths.h"
 #include "world/centre_of_mass.h"
 #include "world/checkpoints.h"
+#include "world/contact_reach.h"
 #include "world/exchange_log.h"
 #include "world/motion_totals.h"
 #include "world/round_trip.h"
@@ -124,7 +125,8 @@ class Session {
   // On a paused session, the tick before the one shown, exactly: the same
   // balls, view angles, exchanges and totals as a run to it (a turn given
   // to the view is kept). The histories (totals, paths, the twin's) lose
-  // their newest tick. False, and nothing done, when not paused, while
+  // their newest tick; stepped back past what they held, they start again
+  // at the tick shown. False, and nothing done, when not paused, while
   // seeking, without checkpoints, or at the first tick they hold: 0, the
   // last reversal's, or where they were turned on.
   bool stepBack();
@@ -158,6 +160,11 @@ class Session {
   // call or start.
   std::string_view ballRows();
   CentreOfMass centreOfMass() const { return CentreOfMass::of(world_.balls); }
+
+  // ---- Study: contacts that can pass unseen ----
+  // At the tick shown: whether a ball moves far enough to pass through a
+  // ball in its way unseen (contact_reach.h).
+  ContactReach contactReach() const { return ContactReach::of(world_.balls); }
 
  private:
   void keepTotals();

@@ -99,8 +99,11 @@ void Twin::restart() {
   firstDifferent_ = kNever;
   firstApart_ = kNever;
   firstApartBall_ = 0;
-  count_ = 0;
-  newest_ = kLength - 1;
+  // Tick 0, where the two stand together.
+  newest_ = 0;
+  ticks_[0] = 0;
+  distances_[0] = 0.0;
+  count_ = 1;
 }
 
 bool Twin::measure(const World& world) {
@@ -149,5 +152,12 @@ void Twin::steppedBackTo(std::uint64_t tick, const World& world) {
   while (count_ > 0 && tickAt(count_ - 1) > tick) {
     newest_ = (newest_ + kLength - 1) % kLength;
     --count_;
+  }
+  // Stepped back past what it held, it starts again here.
+  if (count_ == 0) {
+    newest_ = 0;
+    ticks_[0] = tick;
+    distances_[0] = distance_;
+    count_ = 1;
   }
 }
