@@ -10,20 +10,21 @@
 //
 // The features: plain (the session alone, as balls-sim runs it),
 // checkpoints, paths, twin, all; and back, which runs to the ticks and
-// then steps back 1000 times.
+// then steps back 1000 times (or as many as a third argument says). It
+// prints the hash, then the ticks that the steps back replayed in all and
+// the most that one of them replayed.
 
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 
 #include "world/session.h"
 #include "world/world_hash.h"
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::fputs("usage: study_cost plain|checkpoints|paths|twin|all|back TICKS\n", stderr);
+  if (argc != 3 && argc != 4) {
+    std::fputs("usage: study_cost plain|checkpoints|paths|twin|all|back TICKS [STEPS]\n", stderr);
     return 2;
   }
   const std::string feature = argv[1];
@@ -42,11 +43,16 @@ int main(int argc, char** argv) {
     return 1;
   }
   while (session.tickNumber() < ticks) session.tick();
-  std::uint64_t replayed = 0;
+  std::uint64_t replayed = 0, most = 0;
   if (feature == "back") {
+    const std::uint64_t steps = argc == 4 ? std::strtoull(argv[3], nullptr, 10) : 1000;
     session.setPaused(true);
-    for (int i = 0; i < 1000 && session.stepBack(); ++i) replayed += session.lastReplay();
+    for (std::uint64_t i = 0; i < steps && session.stepBack(); ++i) {
+      replayed += session.lastReplay();
+      most = session.lastReplay() > most ? session.lastReplay() : most;
+    }
   }
-  std::printf("%016" PRIx64 " %" PRIu64 "\n", hashWorld(session.world()), replayed);
+  std::printf("%016" PRIx64 " %" PRIu64 " %" PRIu64 "\n", hashWorld(session.world()), replayed,
+              most);
   return 0;
 }

@@ -246,4 +246,21 @@ TEST(CheckpointRoom, HoldsTheStepBackBoundToTwoMillionTicksInTheLargestScene) {
   EXPECT_EQ(session.checkpoints().spacing(), Checkpoints::kNear);
 }
 
+// The spine thins only when full: its spacing is the least that covers the
+// history, kNear times a power of two.
+TEST(CheckpointRoom, ThinsTheSpineOnlyAsFarAsTheHistoryNeeds) {
+  Session::Keeps keeps;
+  keeps.checkpoints = true;
+  Session session(keeps);
+  session.start(Scene{});
+  std::uint64_t expected = Checkpoints::kNear;
+  while (session.tickNumber() < 400000) {
+    session.tick();
+    const std::uint64_t tick = session.tickNumber();
+    while (session.checkpoints().spineCount() * expected <= tick) expected *= 2;
+    ASSERT_EQ(session.checkpoints().spacing(), expected) << "at tick " << tick;
+  }
+  EXPECT_EQ(expected, 512u);
+}
+
 }  // namespace
