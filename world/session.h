@@ -120,11 +120,13 @@ class Session {
 
   // ---- Study: a step back ----
   // Keeping the copies a step back replays from (checkpoints.h): on takes
-  // their room once and starts a history at the tick shown; off drops them.
+  // their room once and starts a history at the tick shown; off stops
+  // taking them (the room stays).
   void keepCheckpoints(bool on);
   // On a paused session, the tick before the one shown, exactly: the same
   // balls, view angles, exchanges and totals as a run to it (a turn given
-  // to the view is kept). The histories (totals, paths, the twin's) lose
+  // to the view is kept; at the first tick the copies hold, there are no
+  // exchanges to show). The histories (totals, paths, the twin's) lose
   // their newest tick; stepped back past what they held, they start again
   // at the tick shown. False, and nothing done, when not paused, while
   // seeking, without checkpoints, or at the first tick they hold: 0, the
