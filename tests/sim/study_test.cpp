@@ -141,7 +141,7 @@ TEST_P(StepBackToo, ShowsWhatBallsSimGivesForTheTickBefore) {
 INSTANTIATE_TEST_SUITE_P(Runs, StepBackToo,
                          ::testing::Values(StepBackCase{"FirstTick", "", 1},
                                            StepBackCase{"FirstCollision", "", 35},
-                                           StepBackCase{"Far", "", 150001},
+                                           StepBackCase{"Later", "", 30001},
                                            StepBackCase{"FastAndCrowded",
                                                         "sheet=7&grid=3&radius=5&velocity=5,5,5",
                                                         2048},

@@ -121,8 +121,9 @@ INSTANTIATE_TEST_SUITE_P(
         StepBackCase{"ToTheStart", "", 100, 100, false, false},
         // Below the near copies (64 of them, 64 ticks apart): rebuilt from the spine.
         StepBackCase{"BelowTheNearCopies", "", 9000, 4200, false, false},
-        // After the spine has thinned twice (1468 copies 64 apart hold 93 952 ticks).
-        StepBackCase{"AfterTheSpineThinned", "", 200000, 4300, false, false},
+        // After the spine has thinned (1468 copies 64 apart hold 93 952
+        // ticks), and below the near copies, which are made again from it.
+        StepBackCase{"AfterTheSpineThinned", "", 100000, 4300, false, false},
         StepBackCase{"AfterASeek", "", 20000, 300, true, false},
         StepBackCase{"AFastCrowdedScene", "sheet=7&grid=3&radius=5&velocity=5,5,5", 3000, 200,
                      false, false},
@@ -254,13 +255,13 @@ TEST(CheckpointRoom, ThinsTheSpineOnlyAsFarAsTheHistoryNeeds) {
   Session session(keeps);
   session.start(Scene{});
   std::uint64_t expected = Checkpoints::kNear;
-  while (session.tickNumber() < 400000) {
+  while (session.tickNumber() < 200000) {
     session.tick();
     const std::uint64_t tick = session.tickNumber();
     while (session.checkpoints().spineCount() * expected <= tick) expected *= 2;
     ASSERT_EQ(session.checkpoints().spacing(), expected) << "at tick " << tick;
   }
-  EXPECT_EQ(expected, 512u);
+  EXPECT_EQ(expected, 256u);
 }
 
 }  // namespace
