@@ -62,14 +62,8 @@ bool Twin::start(const Scene& scene, Change change, std::string& error) {
     error = "the twin's " + axis + " velocity would leave " + key->spanText();
     return false;
   }
-  // The text of every key that differs from the demo's scene; checked by
-  // reading it back as balls-sim would.
-  std::string text;
-  for (std::size_t i = 0; i < kSceneKeyCount; ++i) {
-    const std::string value = kSceneKeys[i].valueText(moved);
-    if (value == kSceneKeys[i].defaultText()) continue;
-    text += (text.empty() ? "" : "&") + std::string(kSceneKeys[i].name) + "=" + value;
-  }
+  // Checked by reading it back as balls-sim would.
+  const std::string text = ::sceneText(moved);
   Scene read;
   std::string why;
   if (!parseScene(text, read, why) || !sameScene(read, moved)) {

@@ -56,8 +56,8 @@ class Twin {
 
   const Change& change() const { return change_; }
   const Scene& scene() const { return scene_; }
-  // key=value pairs for balls-sim --scene, the keys that differ from the
-  // demo's scene only, in the order of kSceneKeys: "velocity=1.0000000000000002,1,1".
+  // The twin's scene as sceneText (scene_text.h) writes it, for balls-sim
+  // --scene: "velocity=1.0000000000000002,1,1".
   const std::string& sceneText() const { return text_; }
   World& world() { return world_; }
   const World& world() const { return world_; }
