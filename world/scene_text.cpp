@@ -171,7 +171,7 @@ bool parseScene(std::string_view text, Scene& scene, std::string& error) {
   return true;
 }
 
-std::string sceneText(const Scene& scene) {
+std::string writeScene(const Scene& scene) {
   std::string text;
   for (std::size_t i = 0; i < kSceneKeyCount; ++i) {
     const std::string value = kSceneKeys[i].valueText(scene);

@@ -24,4 +24,4 @@ bool parseScene(std::string_view text, Scene& scene, std::string& error);
 // demo's scene. It reads back to the same scene, to the bit, for every
 // number that has a shortest text of at most 20 digits without an exponent:
 // every one from 0.001 up in magnitude, and 0.
-std::string sceneText(const Scene& scene);
+std::string writeScene(const Scene& scene);

@@ -63,7 +63,7 @@ bool Twin::start(const Scene& scene, Change change, std::string& error) {
     return false;
   }
   // Checked by reading it back as balls-sim would.
-  const std::string text = ::sceneText(moved);
+  const std::string text = writeScene(moved);
   Scene read;
   std::string why;
   if (!parseScene(text, read, why) || !sameScene(read, moved)) {

@@ -56,7 +56,7 @@ class Twin {
 
   const Change& change() const { return change_; }
   const Scene& scene() const { return scene_; }
-  // The twin's scene as sceneText (scene_text.h) writes it, for balls-sim
+  // The twin's scene as writeScene (scene_text.h) writes it, for balls-sim
   // --scene: "velocity=1.0000000000000002,1,1".
   const std::string& sceneText() const { return text_; }
   World& world() { return world_; }

@@ -174,9 +174,9 @@ TEST(WriteScene, GivesTextThatReadsBackToTheSameScene) {
     Scene scene;
     std::string error;
     ASSERT_TRUE(parseScene(text, scene, error)) << error;
-    EXPECT_EQ(sceneText(scene), text);
+    EXPECT_EQ(writeScene(scene), text);
     Scene read;
-    ASSERT_TRUE(parseScene(sceneText(scene), read, error)) << error;
+    ASSERT_TRUE(parseScene(writeScene(scene), read, error)) << error;
     expectSame(read, scene);
     EXPECT_EQ(read.walls, scene.walls);
   }
