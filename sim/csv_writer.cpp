@@ -3,43 +3,22 @@
 #include <charconv>
 #include <cstring>
 
+#include "sim/ball_rows.h"
 #include "sim/number_text.h"
 
 void CsvWriter::writeHeader() {
-  static const char kHeader[] = "tick,index,radius,color,x,y,z,vx,vy,vz\n";
-  append(kHeader, sizeof kHeader - 1);
+  append(kBallHeader, kBallHeaderLength);
 }
 
 bool CsvWriter::writeBalls(std::uint64_t tick, const World& world) {
-  static const char kHex[] = "0123456789abcdef";
-  for (std::size_t index = 0; index < world.balls.size(); ++index) {
-    const Ball& ball = world.balls[index];
-    if (kCapacity - used_ < kLongestRow) drain();
-
-    appendUnsigned(tick);
-    append(",", 1);
-    appendUnsigned(index);
-    append(",", 1);
-    char* end = std::to_chars(buffer_ + used_, buffer_ + kCapacity, ball.radius).ptr;
-    used_ = std::size_t(end - buffer_);
-
-    // Packed 0x00BBGGRR, printed red first.
-    const char color[] = {',',
-                          '#',
-                          kHex[(ball.color >> 4) & 0xf],
-                          kHex[ball.color & 0xf],
-                          kHex[(ball.color >> 12) & 0xf],
-                          kHex[(ball.color >> 8) & 0xf],
-                          kHex[(ball.color >> 20) & 0xf],
-                          kHex[(ball.color >> 16) & 0xf]};
-    append(color, sizeof color);
-
-    for (double value : {ball.position.x, ball.position.y, ball.position.z, ball.velocity.x,
-                         ball.velocity.y, ball.velocity.z}) {
-      append(",", 1);
-      appendDouble(value);
-    }
-    append("\n", 1);
+  // As many whole rows at a time as the buffer has room for.
+  const std::size_t count = world.balls.size();
+  for (std::size_t from = 0; from < count;) {
+    if (kCapacity - used_ < kLongestBallRow) drain();
+    const std::size_t room = (kCapacity - used_) / kLongestBallRow;
+    const std::size_t to = count - from < room ? count : from + room;
+    used_ = std::size_t(writeBallRows(buffer_ + used_, tick, world.balls, from, to) - buffer_);
+    from = to;
   }
   return !failed_;
 }

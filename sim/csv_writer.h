@@ -15,9 +15,10 @@ class CsvWriter {
 
   // tick,index,radius,color,x,y,z,vx,vy,vz
   void writeHeader();
-  // One row per ball, in list order. Doubles in the shortest form that
-  // reads back to the same bits; the colour as #rrggbb. False once a write
-  // of the buffer has failed, so that the caller can stop.
+  // One row per ball, in list order, as writeBallRows (ball_rows.h) writes
+  // them: doubles in the shortest form that reads back to the same bits,
+  // the colour as #rrggbb. False once a write of the buffer has failed, so
+  // that the caller can stop.
   bool writeBalls(std::uint64_t tick, const World& world);
   // tick,a,b,nx,ny,nz,va,vb,va_after,vb_after
   void writeExchangeHeader();
@@ -30,7 +31,7 @@ class CsvWriter {
 
  private:
   static constexpr std::size_t kCapacity = 1 << 16;
-  static constexpr std::size_t kLongestRow = 512;  // far above any real row
+  static constexpr std::size_t kLongestRow = 512;  // far above any exchange row
 
   void append(const char* text, std::size_t length);
   void appendDouble(double value);

@@ -56,6 +56,12 @@ int main(int argc, char** argv) {
   Session session(keeps);
   session.start(options.scene);
   const World& world = session.world();
+  // --reverse-at: every velocity negated once the run is at that tick,
+  // before anything of it is printed.
+  const auto reverseIfDue = [&] {
+    if (options.reverse && session.tickNumber() == options.reverseAt) session.reverse();
+  };
+  reverseIfDue();
   // Only for a person at a terminal, and not between CSV rows on the same
   // screen. It is blanked before anything else is written.
   Progress progress(stderr, options.ticks,
@@ -65,6 +71,7 @@ int main(int argc, char** argv) {
     // A tick at a time, as the progress counts them.
     while (session.tickNumber() < options.ticks) {
       session.runToward(options.ticks, 1);
+      reverseIfDue();
       progress.update(session.tickNumber());
     }
     progress.clear();
@@ -81,6 +88,7 @@ int main(int argc, char** argv) {
     bool written = true;
     while (written && session.tickNumber() < options.ticks) {
       session.tick();
+      reverseIfDue();
       const std::uint64_t tick = session.tickNumber();
       if (printed(tick)) written = csv.writeExchanges(tick, session.exchanges());
       progress.update(tick);
@@ -93,6 +101,7 @@ int main(int argc, char** argv) {
   bool written = csv.writeBalls(0, world);
   while (written && session.tickNumber() < options.ticks) {
     session.tick();
+    reverseIfDue();
     const std::uint64_t tick = session.tickNumber();
     if (printed(tick)) written = csv.writeBalls(tick, world);
     progress.update(tick);

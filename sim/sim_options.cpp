@@ -8,9 +8,9 @@
 #include "world/scene_text.h"
 
 // The synopsis, once: alone, and as the first line of the help.
-#define BALLS_SIM_USAGE                                                                        \
-  "usage: balls-sim [--scene SCENE] [--ticks N] [--every K] [--hash | --collisions] [--help] " \
-  "[--version]"
+#define BALLS_SIM_USAGE                                                        \
+  "usage: balls-sim [--scene SCENE] [--ticks N] [--every K] [--reverse-at R] " \
+  "[--hash | --collisions] [--help] [--version]"
 
 const char kSimUsage[] = BALLS_SIM_USAGE;
 
@@ -61,6 +61,9 @@ std::string simHelp() {
       "                 for example --scene 'sheet=6&restitution=0.5'\n"
       "  --ticks N      ticks to run (default 1000)\n"
       "  --every K      print every K ticks, K >= 1 (default N; with --collisions, 1)\n"
+      "  --reverse-at R negate every ball's velocity at tick R, after its move (at 0,\n"
+      "                 before the first), and run on to N; tick R's rows show the\n"
+      "                 velocities negated, and an R beyond N changes nothing\n"
       "  --hash         print only the 64-bit FNV-1a hash of the state after N ticks,\n"
       "                 as 16 hex digits\n"
       "  --collisions   print the exchanges between balls instead of the balls\n"
@@ -154,7 +157,8 @@ bool parseSimOptions(int argc, const char* const* argv, SimOptions& options, std
     const bool isTicks = std::strcmp(argument, "--ticks") == 0;
     const bool isEvery = std::strcmp(argument, "--every") == 0;
     const bool isScene = std::strcmp(argument, "--scene") == 0;
-    if (!isTicks && !isEvery && !isScene) {
+    const bool isReverse = std::strcmp(argument, "--reverse-at") == 0;
+    if (!isTicks && !isEvery && !isScene && !isReverse) {
       error = "unknown argument " + quoted(argument);
       return false;
     }
@@ -171,6 +175,9 @@ bool parseSimOptions(int argc, const char* const* argv, SimOptions& options, std
       }
     } else if (isTicks) {
       if (!parseCount(argument, value, options.ticks, error)) return false;
+    } else if (isReverse) {
+      if (!parseCount(argument, value, options.reverseAt, error)) return false;
+      options.reverse = true;
     } else {
       if (!parseCount(argument, value, options.every, error)) return false;
       if (options.every == 0) {

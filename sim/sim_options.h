@@ -11,10 +11,12 @@ struct SimOptions {
   std::uint64_t ticks = 1000;  // ticks to run
   std::uint64_t every = 0;     // print every this many ticks; 0 until read
   Scene scene;                 // the starting scene (--scene)
-  bool hash = false;           // print the state's hash instead of CSV
-  bool collisions = false;     // print the exchanges instead of the balls
-  bool help = false;           // print the help and run nothing
-  bool version = false;        // print the version and run nothing
+  bool reverse = false;        // negate every velocity at tick reverseAt (--reverse-at)
+  std::uint64_t reverseAt = 0;
+  bool hash = false;        // print the state's hash instead of CSV
+  bool collisions = false;  // print the exchanges instead of the balls
+  bool help = false;        // print the help and run nothing
+  bool version = false;     // print the version and run nothing
 };
 
 // The one-line synopsis, shown with every error.

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "world/square_root.h"
 #include "world/vector3.h"
 
 // One sphere, held by value in the world's list; its index there is its only
@@ -21,6 +22,13 @@ struct Ball {
   // Half the mass times the squared speed: mass units times (world units a
   // tick) squared.
   double kineticEnergy() const { return 0.5 * mass * velocity.squaredLength(); }
+
+  // The mass times the velocity: mass units times world units a tick. The
+  // world's total momentum (MotionTotals) sums these in list order.
+  Vector3 momentum() const { return velocity * mass; }
+
+  // The length of the velocity: world units a tick, correctly rounded.
+  double speed() const { return squareRoot(velocity.squaredLength()); }
 
   static constexpr double kRestingSpeed = 0.001;  // world units per tick, per axis
 

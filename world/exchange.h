@@ -14,4 +14,10 @@ struct Exchange {
   double secondBefore;  // second's
   double firstAfter;    // the velocities along normal that the exchange gave
   double secondAfter;
+
+  // The momentum that each ball gained, given its mass: along normal, the
+  // mass times the change of its velocity there. The two are equal and
+  // opposite, up to rounding: the exchange keeps the pair's momentum.
+  Vector3 firstGain(double mass) const { return normal * (mass * (firstAfter - firstBefore)); }
+  Vector3 secondGain(double mass) const { return normal * (mass * (secondAfter - secondBefore)); }
 };

@@ -4,7 +4,7 @@ MotionTotals MotionTotals::of(const std::vector<Ball>& balls) {
   MotionTotals totals;
   for (const Ball& ball : balls) {
     totals.kineticEnergy += ball.kineticEnergy();
-    totals.momentum += ball.velocity * ball.mass;
+    totals.momentum += ball.momentum();
   }
   return totals;
 }

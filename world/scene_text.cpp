@@ -170,3 +170,13 @@ bool parseScene(std::string_view text, Scene& scene, std::string& error) {
   scene = read;
   return true;
 }
+
+std::string writeScene(const Scene& scene) {
+  std::string text;
+  for (std::size_t i = 0; i < kSceneKeyCount; ++i) {
+    const std::string value = kSceneKeys[i].valueText(scene);
+    if (value == kSceneKeys[i].defaultText()) continue;
+    text += (text.empty() ? "" : "&") + std::string(kSceneKeys[i].name) + "=" + value;
+  }
+  return text;
+}

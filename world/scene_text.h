@@ -17,3 +17,11 @@
 // and its range, and leaves scene as it was. A scene whose balls would
 // start overlapping or outside the box is refused too.
 bool parseScene(std::string_view text, Scene& scene, std::string& error);
+
+// The scene as text for parseScene and balls-sim --scene: the keys whose
+// value differs from the demo's scene's, in the order of kSceneKeys, each
+// as SceneKey::valueText writes it ("sheet=6&velocity=1,-0.5,1"); "" for the
+// demo's scene. It reads back to the same scene, to the bit, for every
+// number that has a shortest text of at most 20 digits without an exponent:
+// every one from 0.001 up in magnitude, and 0.
+std::string writeScene(const Scene& scene);

@@ -75,6 +75,9 @@ INSTANTIATE_TEST_SUITE_P(
                 "--scene: restitution must be a number from 0 to 1, not '2'"},
         BadCase{"SceneMalformed", {"--hash", "--scene", "velocity=1,1"}, "velocity must be three"},
         BadCase{"HashAndCollisions", {"--hash", "--collisions"}, "choose one"},
+        BadCase{"MissingReverseAt", {"--ticks", "9", "--reverse-at"}, "--reverse-at needs a value"},
+        BadCase{"ReverseAtNotACount", {"--reverse-at", "3.5"}, "--reverse-at needs a whole number"},
+        BadCase{"ReverseAtNegative", {"--reverse-at", "-3"}, "--reverse-at must not be negative"},
         // Control bytes are shown escaped, so the message stays one line.
         BadCase{"Newline", {"--ticks", "1\n2"}, "'1\\x0a2'"},
         BadCase{"HighBytes",
@@ -107,6 +110,7 @@ TEST(BallsSim, HelpGoesToStdoutWithStatus0) {
     EXPECT_EQ(result.out.rfind(kSimUsage, 0), 0u);
     EXPECT_NE(result.out.find("--scene SCENE"), std::string::npos);
     EXPECT_NE(result.out.find("--collisions"), std::string::npos);
+    EXPECT_NE(result.out.find("--reverse-at R"), std::string::npos);
     EXPECT_EQ(result.err, "");
   }
 }

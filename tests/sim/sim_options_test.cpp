@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "sim/sim_options.h"
@@ -81,6 +82,22 @@ TEST(CollisionsOption, PrintsEveryTickUnlessToldOtherwise) {
     std::string error;
     ASSERT_TRUE(parse(args, options, error)) << error;
     EXPECT_EQ(options.every, every);
+  }
+}
+
+// Off unless given; a tick beyond --ticks is taken, and changes nothing.
+TEST(ReverseAtOption, IsOffUnlessGivenAndTakesAnyTick) {
+  for (const auto& [args, reverse, at] :
+       {std::tuple<std::vector<const char*>, bool, std::uint64_t>{{"--ticks", "50"}, false, 0},
+        {{"--reverse-at", "0"}, true, 0},
+        {{"--reverse-at", "33", "--ticks", "66", "--hash"}, true, 33},
+        {{"--reverse-at", "5", "--reverse-at", "7"}, true, 7},
+        {{"--ticks", "5", "--reverse-at", "900"}, true, 900}}) {
+    SimOptions options;
+    std::string error;
+    ASSERT_TRUE(parse(args, options, error)) << error;
+    EXPECT_EQ(options.reverse, reverse);
+    EXPECT_EQ(options.reverseAt, at);
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <type_traits>
 
 #include "world/random.h"
@@ -18,6 +19,19 @@ TEST(Ball, ConstructorSetsFieldsAndCubesRadiusForMass) {
   EXPECT_EQ(ball.position.z, 3.0);
   EXPECT_EQ(ball.velocity.x, -1.0);
   EXPECT_EQ(ball.velocity.y, 0.5);
+}
+
+// A ball's own numbers, for the page's table: mass times velocity, and the
+// velocity's length, correctly rounded.
+TEST(Ball, MomentumIsMassTimesVelocityAndSpeedItsLength) {
+  const Ball ball(0xFFFFFF, Vector3{}, 2, Vector3{3, -4, 12});
+  EXPECT_EQ(ball.momentum().x, 24.0);
+  EXPECT_EQ(ball.momentum().y, -32.0);
+  EXPECT_EQ(ball.momentum().z, 96.0);
+  EXPECT_EQ(ball.speed(), 13.0);
+  EXPECT_EQ(ball.kineticEnergy(), 0.5 * 8 * 169);
+  const Ball slow(0xFFFFFF, Vector3{}, 1, Vector3{1, 1, 1});
+  EXPECT_EQ(slow.speed(), std::sqrt(3.0));
 }
 
 TEST(Ball, ColourZeroDrawsARandomPastelRedGreenBlue) {

@@ -164,4 +164,22 @@ TEST(SceneFits, TakesEveryReadableScene) {
   }
 }
 
+// A scene written as text reads back to itself, with only the keys that
+// differ from the demo's scene written.
+TEST(WriteScene, GivesTextThatReadsBackToTheSameScene) {
+  for (const char* text :
+       {"", "sheet=6", "grid=0&radius=5", "velocity=-2.5,0.001,4.999999999999999",
+        "restitution=0.3&walls=0.75&mass=equal",
+        "sheet=0&grid=1&radius=1&velocity=0,0,-0.1&restitution=0&walls=0"}) {
+    Scene scene;
+    std::string error;
+    ASSERT_TRUE(parseScene(text, scene, error)) << error;
+    EXPECT_EQ(writeScene(scene), text);
+    Scene read;
+    ASSERT_TRUE(parseScene(writeScene(scene), read, error)) << error;
+    expectSame(read, scene);
+    EXPECT_EQ(read.walls, scene.walls);
+  }
+}
+
 }  // namespace

@@ -194,6 +194,36 @@ TEST(Exchanges, FirstContactOfTheStartingSceneStrikesTheGridTwice) {
   EXPECT_EQ(log.entries[1].second, 10u);
 }
 
+// Each ball of an exchange gains momentum along the line of centres, the
+// two equal and opposite up to rounding, and each gain is what its velocity
+// changed by, times its mass: at the demo's first contact, ball 0 (mass 64)
+// gives ball 1 (mass 8) 128/72 of its speed along n, times 8.
+TEST(Exchanges, GainEqualAndOppositeMomentaThatTheVelocitiesShow) {
+  randomState = 1;
+  World world;
+  world.populate();
+  ExchangeLog log;
+  log.reserveFor(world.balls.size());
+  world.exchanges = &log;
+  for (int tick = 0; tick < 33; ++tick) world.advance();
+  const std::vector<Ball> before = world.balls;
+  log.count = 0;
+  world.advance();
+  ASSERT_GE(log.count, 1u);
+  const Exchange& e = log.entries[0];
+  const Vector3 gainA = e.firstGain(world.balls[e.first].mass);
+  const Vector3 gainB = e.secondGain(world.balls[e.second].mass);
+  EXPECT_NEAR(gainA.x + gainB.x, 0.0, 1e-13);
+  EXPECT_NEAR(gainA.y + gainB.y, 0.0, 1e-13);
+  EXPECT_NEAR(gainA.z + gainB.z, 0.0, 1e-13);
+  EXPECT_LT(dot(gainA, e.normal), 0.0) << "the large ball loses momentum along n";
+  EXPECT_NEAR(dot(gainB, e.normal), 8 * 128.0 / 72 * e.firstBefore, 1e-12);
+  // Ball 0 takes part in this exchange alone: its velocity changed by it.
+  const Vector3 changeA = world.balls[0].velocity - before[0].velocity;
+  EXPECT_NEAR(changeA.x * 64, gainA.x, 1e-12);
+  EXPECT_NEAR(changeA.z * 64, gainA.z, 1e-12);
+}
+
 // Recording costs the tick no allocation once the room is reserved, and
 // changes none of its bits. The scene is written out, so that it has
 // exchanges whatever the defaults.
