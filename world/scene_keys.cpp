@@ -1,3 +1,4 @@
+#include <cstdlib>
 #include <cstring>
 
 #include "sim/number_text.h"
@@ -40,9 +41,30 @@ constexpr SceneKey choice(const char* name, const char* help, Scene::Mass Scene:
   return key;
 }
 
+// The shortest digits that read back to the same double, written as the
+// scene reader takes them: a sign, digits and a fraction, never an exponent
+// ("1e-04" is written 0.0001).
 std::string shortest(double value) {
   char text[32];
-  return std::string(text, writeNumber(text, text + sizeof text, value));
+  const std::string written(text, writeNumber(text, text + sizeof text, value));
+  const std::size_t e = written.find('e');
+  if (e == std::string::npos) return written;
+  const bool negative = written[0] == '-';
+  std::string digits;
+  for (std::size_t i = negative ? 1 : 0; i < e; ++i) {
+    if (written[i] != '.') digits += written[i];
+  }
+  // The point's place in digits: after the first digit, moved by the exponent.
+  const long point = 1 + std::strtol(written.c_str() + e + 1, nullptr, 10);
+  std::string plain;
+  if (point <= 0) {
+    plain = "0." + std::string(std::size_t(-point), '0') + digits;
+  } else if (std::size_t(point) >= digits.size()) {
+    plain = digits + std::string(std::size_t(point) - digits.size(), '0');
+  } else {
+    plain = digits.substr(0, std::size_t(point)) + "." + digits.substr(std::size_t(point));
+  }
+  return (negative ? "-" : "") + plain;
 }
 
 }  // namespace

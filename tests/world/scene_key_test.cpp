@@ -84,6 +84,25 @@ TEST_P(EveryKey, IsNamedInTheListOfKeysForAnUnknownOne) {
 INSTANTIATE_TEST_SUITE_P(Table, EveryKey, ::testing::Range<std::size_t>(0, kSceneKeyCount),
                          [](const auto& info) { return std::string(kSceneKeys[info.param].name); });
 
+// A number's text, as the page and the twin's scene write it, is one the
+// reader takes back to the same bits: never an exponent.
+TEST(SceneKeys, WriteSmallNumbersAsTheReaderTakesThem) {
+  const SceneKey& restitution = *findSceneKey("restitution", 11);
+  for (double value : {0.0001, 1.5e-05, 1e-07, 0.1, 0.30000000000000004, 1e-12, 0.0}) {
+    Scene scene;
+    scene.restitution = value;
+    const std::string text = restitution.valueText(scene);
+    EXPECT_EQ(text.find('e'), std::string::npos) << text;
+    Scene read;
+    std::string error;
+    ASSERT_TRUE(parseScene("restitution=" + text, read, error)) << text << ": " << error;
+    EXPECT_EQ(read.restitution, value) << text;
+  }
+  Scene scene;
+  scene.velocity = {-0.0025, 5, -1e-05};
+  EXPECT_EQ(findSceneKey("velocity", 8)->valueText(scene), "-0.0025,5,-0.00001");
+}
+
 TEST(SceneKeys, HaveOneRowEachAndAOneLineHelp) {
   for (std::size_t i = 0; i < kSceneKeyCount; ++i) {
     const SceneKey& key = kSceneKeys[i];
