@@ -67,11 +67,12 @@ void nextSlice(void* number) {
 }
 
 // The scene's keys as JSON, from kSceneKeys, in the help's order: a list
-// of [name, kind, lowest, highest, default, help, [choices]], where kind is
+// of [name, kind, lowest, highest, default, help, label, [choices]], where kind is
 // SceneKey::Kind's value (0 whole, 1 number, 2 vector, 3 choice):
-// [["sheet",0,0,7,"5","side of the sheet of small balls",[]],...]. Written
-// once into room of its own: no key's text needs escaping, as no name,
-// help or choice holds a quote or a backslash.
+// [["sheet",0,0,7,"5","side of the sheet of small balls","Small balls, side
+// of the sheet",[]],...]. Written once into room of its own: no key's text
+// needs escaping, as no name, help, label or choice holds a quote or a
+// backslash (tests/world/scene_key_test.cpp).
 char keysText[2048];
 char* keysEnd = keysText;
 // Room kept for a number, and the final NUL.
@@ -103,6 +104,7 @@ void writeSceneKeys() {
     putNumber(key.highest);
     putQuoted(key.defaultText().c_str());
     putQuoted(key.help);
+    putQuoted(key.label);
     put(",[");
     for (std::size_t c = 0; c < key.choiceCount; ++c) {
       put(c ? ",\"" : "\"");

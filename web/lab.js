@@ -32,16 +32,19 @@ window.ballsLab = (page) => {
 
   // The scene's keys, from their one table in the program
   // (world/scene_keys.cpp): each key's name, kind (whole, number, vector or
-  // choice: 0 ... 3), range, default, one line of help (the control's
-  // label) and, for a choice, its names.
-  const keys = JSON.parse(text(state.sceneKeys)).map(([name, kind, lowest, highest, byDefault, help, choices]) =>
-    ({ name, kind, lowest, highest, default: byDefault, help, choices }));
+  // choice: 0 ... 3), range, default, one line of help, the control's
+  // label and, for a choice, its names.
+  const keys = JSON.parse(text(state.sceneKeys)).map(([name, kind, lowest, highest, byDefault, help, label, choices]) =>
+    ({ name, kind, lowest, highest, default: byDefault, help, label, choices }));
   const kVector = 2, kChoice = 3;
   const panel = $('lab-scene');
   const inputs = {}; // key: its inputs
   for (const k of keys) {
     const id = `lab-${k.name}`;
-    const label = k.help[0].toUpperCase() + k.help.slice(1);
+    const label = k.label;
+    // The key's help, as balls-sim --help gives it: heard with the control,
+    // and shown on hovering it; the panel shows the short label.
+    const help = make('span', { className: 'spoken', id: `${id}-help` }, `${k.help[0].toUpperCase()}${k.help.slice(1)}.`);
     const hint = make('span', { className: 'hint', id: `${id}-hint` },
       k.kind === kChoice ? `default ${k.default}` : `${k.lowest} to ${k.highest}, default ${k.default}`);
     const error = make('span', { className: 'error', id: `${id}-error` });
@@ -52,15 +55,16 @@ window.ballsLab = (page) => {
         ? make('select', { id: name }, ...k.choices.map((choice) => make('option', { value: choice, textContent: choice })))
         : make('input', { id: name, type: 'number', min: k.lowest, max: k.highest, step, inputMode: 'decimal' });
       input.value = value;
-      input.setAttribute('aria-describedby', `${id}-hint ${id}-error`);
+      input.setAttribute('aria-describedby', `${id}-help ${id}-hint ${id}-error`);
+      input.title = help.textContent;
       input.addEventListener('change', () => chosen(k));
       return [make('label', { htmlFor: name, textContent: label }), input];
     };
     const axes = k.kind === kVector ? ['x', 'y', 'z'] : null;
     const parts = axes
       ? [make('fieldset', {}, make('legend', { textContent: label }),
-        ...axes.flatMap((axis, i) => field(`${id}-${axis}`, k.default.split(',')[i], axis)), hint, error)]
-      : [...field(id, k.default, label), hint, error];
+        ...axes.flatMap((axis, i) => field(`${id}-${axis}`, k.default.split(',')[i], axis)), help, hint, error)]
+      : [...field(id, k.default, label), help, hint, error];
     panel.append(make('div', { className: 'lab-key' }, ...parts));
     inputs[k.name] = axes ? axes.map((axis) => $(`${id}-${axis}`)) : [$(id)];
   }

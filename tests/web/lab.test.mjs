@@ -128,7 +128,7 @@ test('a malformed address opens the specified scene and says what it ignored', a
 });
 
 // The scene's keys as balls-sim --help lists them, the one place a test
-// reads them from: each key's name, its help (the lab's label, capitalised),
+// reads them from: each key's name, its help (heard with the lab's control),
 // its range and its default; a vector's range is each component's, a
 // choice's its names.
 function helpKeys() {
@@ -155,7 +155,7 @@ function helpKeys() {
 }
 
 // Each key's control, for every key balls-sim --help lists, and no other:
-// its label (the key's help), range and default shown, the range the one
+// a label, the key's help heard with it, its range and default shown, the range the one
 // balls-sim takes (its ends accepted, beyond them refused), and a value
 // beyond them explained beside it, the scene left as it was. A value in
 // range starts that scene at tick 0, paused as it was.
@@ -174,11 +174,12 @@ test("the panel sets each key of the scene within balls-sim's ranges, and explai
       options: [...(input.options ?? [])].map((option) => option.value),
       described: (input.getAttribute('aria-describedby') ?? '').split(' ').map((d) => document.getElementById(d)?.textContent ?? ''),
     }));
-    assert.equal(control.label, capitalised(help), name);
+    assert.ok(control.label.length > 0, `${name} has no label`);
+    assert.equal(control.described[0], `${capitalised(help)}.`, name);
     if (kind === 'choice') {
       assert.deepEqual(control.options, choices, name);
       assert.equal(control.value, byDefault, name);
-      assert.equal(control.described[0], `default ${byDefault}`, name);
+      assert.equal(control.described[1], `default ${byDefault}`, name);
       continue;
     }
     assert.equal(control.value, kind === 'vector' ? byDefault.split(',')[1] : byDefault, name);
@@ -191,7 +192,7 @@ test("the panel sets each key of the scene within balls-sim's ranges, and explai
     const refused = spawnSync(process.env.BALLS_SIM, ['--scene', `${name}=${value(beyond)}`, '--hash'], { encoding: 'utf8' });
     assert.equal(refused.status, 2, `balls-sim takes ${name}=${value(beyond)}`);
     assert.deepEqual([control.min, control.max], [low, high], name);
-    assert.equal(control.described[0], `${low} to ${high}, default ${byDefault}`, name);
+    assert.equal(control.described[1], `${low} to ${high}, default ${byDefault}`, name);
 
     // Typed beyond the range: explained there, in balls-sim's own words,
     // and the scene left as it was; then back to the default.
