@@ -101,10 +101,10 @@ window.ballsLab = (page) => {
     const graphed = Math.min(at, kSamples - 1);
     M._ballsRun(at - graphed);
     filled = 0;
-    sample();
-    for (let i = 0; i < graphed; ++i) {
+    sample(at - graphed);
+    for (let i = 1; i <= graphed; ++i) {
       M._ballsRun(1);
-      sample();
+      sample(at - graphed + i);
     }
     page.stats.ticks = at;
     page.turned(false);
@@ -147,64 +147,35 @@ window.ballsLab = (page) => {
       : 'Pause or step to list the exchanges of one tick.';
   }
 
-  // The graphs: the last kSamples ticks' totals, in a ring.
+  // The graphs: the last kSamples ticks' totals, in a ring, drawn by
+  // graphs.js.
   const kSamples = 300;
   const samples = new Float64Array(kSamples * 4);
+  const sampleTicks = new Float64Array(kSamples);
   let filled = 0; // how many of the ring hold a tick
   let newest = -1;
-  function sample() {
+  function sample(tick) {
     newest = (newest + 1) % kSamples;
+    sampleTicks[newest] = tick;
     samples[newest * 4] = M._ballsKineticEnergy();
     for (let axis = 0; axis < 3; ++axis) samples[newest * 4 + 1 + axis] = M._ballsMomentum(axis);
     filled = Math.min(filled + 1, kSamples);
   }
   const graph = $('lab-graphs');
-  // Drawn by the processor: a small canvas redrawn every tick costs the
-  // browser's graphics path more than it saves (in headless Chromium, 2.5
-  // ticks a second of 25).
-  const context = graph.getContext('2d', { willReadFrequently: true });
-  const graphNames = ['kinetic energy (mass × (unit/tick)²)', 'momentum x (mass × unit/tick)', 'momentum y', 'momentum z'];
-  const range = (series) => {
-    let low = Infinity, high = -Infinity;
-    for (let i = 0; i < filled; ++i) {
-      const v = samples[((newest - i + kSamples) % kSamples) * 4 + series];
-      low = Math.min(low, v);
-      high = Math.max(high, v);
-    }
-    return [low, high];
+  const units = ['mass × (unit/tick)²', 'mass × unit/tick', 'mass × unit/tick', 'mass × unit/tick'];
+  const series = {
+    length: kSamples, count: 0, newest: 0, ticks: sampleTicks,
+    lines: ['kinetic energy', 'momentum x', 'momentum y', 'momentum z']
+      .map((name, i) => ({ name, unit: units[i], values: samples, offset: i, stride: 4 })),
   };
-  const round = (v) => (Math.abs(v) < 1e-9 ? 0 : Number(v.toPrecision(6)));
   function drawGraphs() {
-    if (!filled) return;
-    const { width, height } = graph;
-    const row = height / 4;
-    context.clearRect(0, 0, width, height);
-    context.font = `${Math.round(row / 5)}px system-ui, sans-serif`;
-    for (let series = 0; series < 4; ++series) {
-      const [low, high] = range(series);
-      const spread = high - low || Math.abs(high) || 1;
-      const top = series * row;
-      context.fillStyle = '#4a5865';
-      context.fillText(`${graphNames[series]}: ${round(samples[newest * 4 + series])}`, 4, top + row / 4);
-      context.strokeStyle = ['#b3261e', '#0b5cad', '#1e7a34', '#7a4bb3'][series];
-      context.beginPath();
-      for (let i = 0; i < filled; ++i) {
-        const v = samples[((newest - filled + 1 + i + kSamples) % kSamples) * 4 + series];
-        const x = ((kSamples - filled + i) / (kSamples - 1)) * width;
-        const y = top + row - 4 - ((v - low) / spread) * (row * 0.6);
-        if (i) context.lineTo(x, y); else context.moveTo(x, y);
-      }
-      context.stroke();
-    }
+    Object.assign(series, { count: filled, newest });
+    ballsGraphs.draw(graph, series);
   }
   const graphText = $('lab-graphs-text');
   function describeGraphs() {
-    if (!filled) return;
-    const spans = graphNames.map((name, series) => {
-      const [low, high] = range(series);
-      return `${name.replace(/ \(.*/, '')} from ${round(low)} to ${round(high)}`;
-    });
-    graphText.textContent = `Over the last ${filled} ticks: ${spans.join('; ')}.`;
+    Object.assign(series, { count: filled, newest });
+    graphText.textContent = ballsGraphs.describe(series);
   }
 
   // The address: the scene, and when paused the tick and a turned view.
@@ -327,14 +298,14 @@ window.ballsLab = (page) => {
     // as the program made it.
     begin() {
       if (page.held) {
-        sample();
+        sample(page.stats.ticks);
         shown();
       } else {
         open(location.hash);
       }
     },
     ticked() {
-      sample();
+      sample(page.stats.ticks);
       if (M._ballsSelected() >= 0) showBall();
       drawGraphs();
       if (page.stats.ticks % 25 === 0) describeGraphs();
