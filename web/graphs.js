@@ -17,9 +17,11 @@
 //           value being values[offset + i * stride] (a Float64Array view)
 // options (optional): { colors: a CSS colour a line }
 //
-// draw returns { width, height, graphs: [{ name, title, flat, note,
-// valueLabels, timeLabels, plot: { left, right, top, bottom } }] }: the text
-// of each label as drawn, and the plot's box in the bitmap's pixels.
+// draw returns, and ballsGraphs.drawn(canvas) gives for the last drawing,
+// { width, height, graphs: [{ title, note, valueLabels, timeLabels,
+// plot: { left, right, top, bottom } }] }: the text of each label as drawn
+// (note, the rounding's, is '' but for a flat line), and the plot's box in
+// the bitmap's pixels.
 'use strict';
 
 window.ballsGraphs = (() => {
@@ -94,8 +96,9 @@ window.ballsGraphs = (() => {
       // m × 10^k as the nearest double to the decimal, so that toFixed
       // prints it as it is.
       const at = (n) => (k >= 0 ? n * m * 10 ** k : (n * m) / 10 ** -k);
-      const first = Math.ceil(low / at(1) - 1e-9), last = Math.floor(high / at(1) + 1e-9);
-      const [a, b] = whole ? [first, last] : [Math.floor(low / at(1)), Math.ceil(high / at(1))];
+      // (Within a billionth of a step: the division's rounding.)
+      const a = (whole ? Math.ceil : Math.floor)(low / at(1) + (whole ? -1e-9 : 1e-9));
+      const b = (whole ? Math.floor : Math.ceil)(high / at(1) + (whole ? 1e-9 : -1e-9));
       if (b - a <= most) return { first: a, last: b, at, text: (n) => at(n).toFixed(Math.max(0, -k)).replace('-', '−') };
       [m, k] = m === 1 ? [2, k] : m === 2 ? [5, k] : [1, k + 1];
     }
@@ -141,7 +144,7 @@ window.ballsGraphs = (() => {
     const { width, height } = canvas;
     const drawn = { width, height, graphs: [] };
     g.clearRect(0, 0, width, height);
-    if (!series.count || !width || !height) return drawn;
+    if (!series.count || !width || !height) return (state.drawn = drawn);
     const u = state.scale; // device pixels a CSS pixel
     const px = (css) => Math.round(css * u);
     const thin = Math.max(1, px(1)), crisp = (v) => Math.round(v) + (thin % 2) / 2;
@@ -223,16 +226,17 @@ window.ballsGraphs = (() => {
       g.stroke();
       const note = flat ? changes(flat, (p) => `2${superscript(p)}`) : '';
       if (note) {
-        g.fillStyle = color;
+        g.fillStyle = '#4a5865';
         g.textAlign = 'right';
         g.fillText(note, plot.right, y() - px(5));
       }
-      drawn.graphs.push({ name: line.name, title, flat: !!flat, note, valueLabels: labels.map(([text]) => text), timeLabels, plot });
+      drawn.graphs.push({ title, note, valueLabels: labels.map(([text]) => text), timeLabels, plot });
     });
-    return drawn;
+    return (state.drawn = drawn);
   }
 
   return {
+    drawn: (canvas) => canvases.get(canvas)?.drawn,
     draw(canvas, series, options) {
       const state = stateOf(canvas);
       Object.assign(state, { series, options });

@@ -408,7 +408,7 @@ test("the graphs' text gives the totals' ranges, and the energy falls with resti
     assert.equal(await page.$eval('#lab-graphs', (canvas) => canvas.getAttribute('aria-describedby')), 'lab-graphs-text', way);
     await act(page);
     await sleep(200);
-    assert.equal(await textOf(page, 'lab-graphs-text'), `Over the last ${end + 1} ticks: ${spans.join('; ')}.`, way);
+    assert.equal(await textOf(page, 'lab-graphs-text'), `Over the last ${end + 1} ticks, 0 to ${end}: ${spans.join('; ')}.`, way);
     assert.deepEqual(messages, [], way);
     await page.close();
   }
