@@ -157,6 +157,7 @@ window.ballsGraphs = (() => {
       const bottom = Math.round(((index + 1) * height) / series.lines.length);
       const plot = { top: top + px(23), bottom: bottom - px(15), left: 0, right: width - px(10) };
       const [low, high] = extent(series, line);
+      if (!(high - low < Infinity)) return; // a value not finite: no axis
       const flat = rounding(low, high);
       const color = (options.colors || colors)[index];
       // The value axis: a label at the flat line, or the nice steps'.

@@ -117,10 +117,11 @@ test('a range within the rounding is drawn flat and counted in steps; one beyond
     { name: 'energy within its rounding', values: each((i) => 96 + ((i * 7) % 6) * step96),
       note: 'changes by 5 steps of 2⁻⁴⁶ only', labels: ['96'],
       said: 'energy within its rounding 96: it changes by 5 steps of 2 to the power -46 only, in its rounding' },
-    // Either side of 128, where the step doubles: 128 - 2⁻⁴⁶, 128, 128 + 2⁻⁴⁵.
-    { name: 'across a power of two', values: each((i) => [128 - 2 ** -46, 128, 128 + 2 ** -45][i % 3]),
-      note: 'changes by 2 steps of 2⁻⁴⁶ to 2⁻⁴⁵ only', labels: ['128'],
-      said: 'across a power of two 128: it changes by 2 steps of 2 to the power -46 to 2 to the power -45 only, in its rounding' },
+    // Either side of 128, where the step doubles: 3 steps of 2⁻⁴⁶ below it,
+    // 1 of 2⁻⁴⁵ above.
+    { name: 'across a power of two', values: each((i) => [128 - 3 * 2 ** -46, 128, 128 + 2 ** -45][i % 3]),
+      note: 'changes by 4 steps of 2⁻⁴⁶ to 2⁻⁴⁵ only', labels: ['128'],
+      said: 'across a power of two 128: it changes by 4 steps of 2 to the power -46 to 2 to the power -45 only, in its rounding' },
     { name: 'none at all', values: each(() => -64), note: 'does not change', labels: ['−64'],
       said: 'none at all -64 throughout' },
     // 65 steps: past the rounding, so drawn to scale.
