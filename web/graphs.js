@@ -88,7 +88,8 @@ window.ballsGraphs = (() => {
 
   // An axis over [low, high] in at most `most` equal parts of 1, 2 or 5
   // times a power of ten (of at least 1 for `whole`), its ends on them:
-  // { first, last, at(n), text(n) } for the labels first ... last.
+  // { first, last, at(n), text(n) } for the labels first ... last (counted
+  // from first: past 2⁵³, ++n would stand still).
   function axis(low, high, most, whole) {
     let m = 1, k = Math.floor(Math.log10(Math.max(high - low, 1e-300) / most));
     if (whole) k = Math.max(k, 0);
@@ -176,7 +177,7 @@ window.ballsGraphs = (() => {
         const from = a.at(a.first), to = a.at(a.last);
         y = (v) => plot.bottom - ((v - from) / (to - from)) * (plot.bottom - plot.top);
         labels = [];
-        for (let n = a.first; n <= a.last; ++n) labels.push([a.text(n), crisp(y(a.at(n)))]);
+        for (let i = 0; i <= a.last - a.first; ++i) labels.push([a.text(a.first + i), crisp(y(a.at(a.first + i)))]);
       }
       plot.left = px(8) + Math.max(...labels.map(([text]) => g.measureText(text).width));
       g.fillStyle = g.strokeStyle = '#4a5865';
@@ -196,8 +197,8 @@ window.ballsGraphs = (() => {
       const timeLabels = [];
       g.textAlign = 'center';
       g.textBaseline = 'alphabetic';
-      for (let n = time.first; n <= time.last; ++n) {
-        const tick = time.at(n), at = crisp(x(tick));
+      for (let i = 0; i <= time.last - time.first; ++i) {
+        const tick = time.at(time.first + i), at = crisp(x(tick));
         timeLabels.push(String(tick));
         g.fillText(String(tick), Math.min(Math.max(at, wide / 2), width - wide / 2), bottom - px(3));
         g.moveTo(at, plot.bottom);

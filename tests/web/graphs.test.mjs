@@ -164,7 +164,7 @@ test('a falling energy is drawn to a scale that shows the fall', async () => {
   const { page, messages } = await opened();
   const cases = [
     { name: 'a tenth lost', values: each((i) => 96 - 9.6 * (i / 299) ** 0.5), from: (first) => first > 0 },
-    { name: 'two thirds lost', values: each((i) => 96 * 0.9963 ** i), from: (first) => first === 0 },
+    { name: 'more than half lost', values: each((i) => 96 * 0.9975 ** i), from: (first) => first === 0 },
     { name: 'a little, at 48', values: each((i) => 50.9085 - 2.4981 * (i > 60) - 0.0003 * (i > 200)), from: (first) => first > 40 },
   ];
   const { drawn, pixels, text } = await drawKnown(page, { first: 0, lines: cases.map(({ name, values }) => ({ name, values })) });
