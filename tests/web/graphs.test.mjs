@@ -126,6 +126,8 @@ test('a range within the rounding is drawn flat and counted in steps; one beyond
       said: 'none at all -64 throughout' },
     // 65 steps: past the rounding, so drawn to scale.
     { name: 'beyond the rounding', values: each((i) => 96 + (i % 2) * 65 * step96), note: '' },
+    // A real change of a few tenths: labels in tenths, as decimals print them.
+    { name: 'tenths', values: each((i) => 0.31 + 0.28 * ((i * 37) % 300) / 299), note: '' },
     // Momentum turned by walls: from -65.3273 to 64, in steps.
     { name: 'momentum', values: each((i) => [64, 51.3150, -65.3273, -26.2253, 11.0186][Math.floor(i / 60)]), note: '',
       said: 'momentum from -65.3273 to 64' },
@@ -150,7 +152,8 @@ test('a range within the rounding is drawn flat and counted in steps; one beyond
     const times = assertNiceLabels(graph.timeLabels, `${name}, time`);
     assert.ok(times[0] >= 701 && times.at(-1) === 1000, `${name}: ${graph.timeLabels}`);
   });
-  const momentum = assertNiceLabels(drawn.graphs[4].valueLabels, 'momentum');
+  assert.deepEqual(drawn.graphs[4].valueLabels, ['0.3', '0.4', '0.5', '0.6']);
+  const momentum = assertNiceLabels(drawn.graphs[5].valueLabels, 'momentum');
   assert.ok(momentum[0] < 0 && momentum.includes(0), `momentum: ${momentum}`);
   assert.match(text, /^Over the last 300 ticks, 701 to 1000: /);
   assert.deepEqual(messages, []);
