@@ -14,7 +14,8 @@
 //   newest  the slot of the newest
 //   ticks   each slot's tick number (an array of numbers or of BigInts)
 //   lines   one a graph: { name, unit, values, offset, stride }, slot i's
-//           value being values[offset + i * stride] (a Float64Array view)
+//           value being values[offset + i * stride] (a Float64Array view;
+//           the lab's holds a tick's four totals side by side, stride 4)
 // options (optional): { colors: a CSS colour a line }
 //
 // draw returns, and ballsGraphs.drawn(canvas) gives for the last drawing,
@@ -29,9 +30,9 @@ window.ballsGraphs = (() => {
   // drawn flat. A total of n terms summed one after the other is rounded up
   // to n times, each time by at most half a step of the sum, so two totals
   // of the same motion can lie up to n steps apart with nothing moving: 53
-  // for the specified scene's 53 balls, and 64 is the next power of two.
-  // (In its first 20 000 ticks, no 300 ticks of its energy span more than
-  // 6 steps.) A real change in the lab's totals is billions of steps.
+  // for the demo's 53 balls, and 64 is the next power of two. (In the
+  // demo's first 20 000 ticks, no 300 ticks of its energy span more than 6
+  // steps.) A real change in the lab's totals is billions of steps.
   const kRoundingSteps = 64;
 
   // A double's bits, for the step between it and its neighbours.
@@ -66,25 +67,22 @@ window.ballsGraphs = (() => {
 
   const slotOf = (series, i) => (series.newest - series.count + 1 + i + series.length) % series.length;
   const tickAt = (series, i) => Number(series.ticks[slotOf(series, i)]);
-  const valueAt = (line, slot) => line.values[(line.offset || 0) + slot * (line.stride || 1)];
-  function extent(series, line) {
-    let low = Infinity, high = -Infinity;
+  const valueAt = (line, slot) => line.values[line.offset + slot * line.stride];
+  // A line's range over the ticks held, its rounding (or null), and the
+  // text of its numbers: to 6 significant digits, or as many more as tell
+  // low from high; within the rounding, the middle of the range to 12.
+  function look(series, line) {
+    let low = Infinity, high = -Infinity, precision = 6;
     for (let i = 0; i < series.count; ++i) {
       const v = valueAt(line, slotOf(series, i));
       if (v < low) low = v;
       if (v > high) high = v;
     }
-    return [low, high];
+    const flat = rounding(low, high);
+    const round = (v, digits) => String(Number(v.toPrecision(digits)));
+    while (precision < 17 && round(low, precision) === round(high, precision) && low !== high) ++precision;
+    return { low, high, flat, text: (v) => (flat ? round((low + high) / 2, 12) : round(v, precision)) };
   }
-  // Six significant digits, or as many more as it takes to tell low from high.
-  const digits = (low, high) => {
-    let precision = 6;
-    while (precision < 17 && Number(low.toPrecision(precision)) === Number(high.toPrecision(precision)) && low !== high) ++precision;
-    return (v) => String(Number(v.toPrecision(precision)));
-  };
-
-  // A range within its rounding, to twelve significant digits.
-  const twelve = (low, high) => String(Number(((low + high) / 2).toPrecision(12)));
 
   // An axis over [low, high] in at most `most` equal parts of 1, 2 or 5
   // times a power of ten (of at least 1 for `whole`), its ends on them:
@@ -105,7 +103,7 @@ window.ballsGraphs = (() => {
     }
   }
 
-  const colors = ['#b3261e', '#0b5cad', '#1e7a34', '#7a4bb3'];
+  const colors = ['#b3261e', '#0b5cad', '#1e7a34', '#7a4bb3'], ink = '#4a5865';
   // Each canvas's context (drawn by the processor: a small canvas redrawn
   // every tick costs the browser's graphics path more than it saves, in
   // headless Chromium 2.5 ticks a second of 25), its last series, and its
@@ -152,20 +150,18 @@ window.ballsGraphs = (() => {
     g.font = `${px(10)}px system-ui, sans-serif`;
     g.lineJoin = 'round';
     const start = tickAt(series, 0), span = Math.max(1, series.length - 1);
-    const newest = series.newest;
     series.lines.forEach((line, index) => {
       const top = Math.round((index * height) / series.lines.length);
       const bottom = Math.round(((index + 1) * height) / series.lines.length);
       const plot = { top: top + px(23), bottom: bottom - px(15), left: 0, right: width - px(10) };
-      const [low, high] = extent(series, line);
+      const { low, high, flat, text } = look(series, line);
       if (!(high - low < Infinity)) return; // a value not finite: no axis
-      const flat = rounding(low, high);
       const color = (options.colors || colors)[index];
       // The value axis: a label at the flat line, or the nice steps'.
       let labels, y;
       if (flat) {
         const middle = crisp((plot.top + plot.bottom) / 2);
-        labels = [[twelve(low, high).replace('-', '−'), middle]];
+        labels = [[text().replace('-', '−'), middle]];
         y = () => middle;
       } else {
         let lo = low, hi = high;
@@ -179,14 +175,14 @@ window.ballsGraphs = (() => {
         labels = [];
         for (let i = 0; i <= a.last - a.first; ++i) labels.push([a.text(a.first + i), crisp(y(a.at(a.first + i)))]);
       }
-      plot.left = px(8) + Math.max(...labels.map(([text]) => g.measureText(text).width));
-      g.fillStyle = g.strokeStyle = '#4a5865';
+      plot.left = px(8) + Math.max(...labels.map(([label]) => g.measureText(label).width));
+      g.fillStyle = g.strokeStyle = ink;
       g.lineWidth = thin;
       g.textAlign = 'right';
       g.textBaseline = 'middle';
       g.beginPath();
-      for (const [text, at] of labels) {
-        g.fillText(text, plot.left - px(4), at);
+      for (const [label, at] of labels) {
+        g.fillText(label, plot.left - px(4), at);
         g.moveTo(plot.left - px(2), at);
         g.lineTo(plot.left, at);
       }
@@ -208,8 +204,7 @@ window.ballsGraphs = (() => {
       g.lineTo(crisp(plot.left), crisp(plot.bottom));
       g.lineTo(plot.right, crisp(plot.bottom));
       g.stroke();
-      const value = flat ? labels[0][0] : digits(low, high)(valueAt(line, newest)).replace('-', '−');
-      const title = `${line.name}${line.unit ? ` (${line.unit})` : ''}: ${value}`;
+      const title = `${line.name}${line.unit ? ` (${line.unit})` : ''}: ${text(valueAt(line, series.newest)).replace('-', '−')}`;
       g.textAlign = 'left';
       g.fillText(title, px(4), top + px(12));
       // The line: flat, with its steps, for a range within the rounding.
@@ -228,11 +223,11 @@ window.ballsGraphs = (() => {
       g.stroke();
       const note = flat ? changes(flat, (p) => `2${superscript(p)}`) : '';
       if (note) {
-        g.fillStyle = '#4a5865';
+        g.fillStyle = ink;
         g.textAlign = 'right';
         g.fillText(note, plot.right, y() - px(5));
       }
-      drawn.graphs.push({ title, note, valueLabels: labels.map(([text]) => text), timeLabels, plot });
+      drawn.graphs.push({ title, note, valueLabels: labels.map(([label]) => label), timeLabels, plot });
     });
     return (state.drawn = drawn);
   }
@@ -251,13 +246,10 @@ window.ballsGraphs = (() => {
       const when = count === 1 ? `At tick ${last}`
         : `Over ${last - first + 1 === count ? 'the last ' : ''}${count} ticks, ${first} to ${last}`;
       const spans = series.lines.map((line) => {
-        const [low, high] = extent(series, line);
-        const flat = rounding(low, high);
-        const text = digits(low, high);
+        const { low, high, flat, text } = look(series, line);
         if (!flat) return `${line.name} from ${text(low)} to ${text(high)}`;
-        const value = twelve(low, high);
-        if (!flat.steps) return `${line.name} ${value}${count > 1 ? ' throughout' : ''}`;
-        return `${line.name} ${value}: it ${changes(flat, (p) => `2 to the power ${p}`)}, in its rounding`;
+        if (!flat.steps) return `${line.name} ${text()}${count > 1 ? ' throughout' : ''}`;
+        return `${line.name} ${text()}: it ${changes(flat, (p) => `2 to the power ${p}`)}, in its rounding`;
       });
       return `${when}: ${spans.join('; ')}.`;
     },
