@@ -168,14 +168,15 @@ window.ballsLab = (page) => {
     lines: ['kinetic energy', 'momentum x', 'momentum y', 'momentum z']
       .map((name, i) => ({ name, unit: units[i], values: samples, offset: i, stride: 4 })),
   };
-  function drawGraphs() {
-    Object.assign(series, { count: filled, newest });
-    ballsGraphs.draw(graph, series);
-  }
+  const held = () => {
+    series.count = filled;
+    series.newest = newest;
+    return series;
+  };
+  const drawGraphs = () => ballsGraphs.draw(graph, held());
   const graphText = $('lab-graphs-text');
   function describeGraphs() {
-    Object.assign(series, { count: filled, newest });
-    graphText.textContent = ballsGraphs.describe(series);
+    graphText.textContent = ballsGraphs.describe(held());
   }
 
   // The address: the scene, and when paused the tick and a turned view.
