@@ -215,9 +215,13 @@ window.ballsGraphs = (() => {
         g.moveTo(x(start), y());
         g.lineTo(x(tickAt(series, series.count - 1)), y());
       } else {
-        for (let i = 0; i < series.count; ++i) {
-          const slot = slotOf(series, i);
-          g.lineTo(x(Number(series.ticks[slot])), y(valueAt(line, slot)));
+        // Each point but those inside a run of one value: the totals hold
+        // for ticks on end, and Firefox strokes each point's segment at a
+        // cost (2 ms for 1 200 at a density of 3).
+        for (let i = 0, last = series.count - 1; i <= last; ++i) {
+          const v = valueAt(line, slotOf(series, i));
+          if (i && i < last && v === valueAt(line, slotOf(series, i - 1)) && v === valueAt(line, slotOf(series, i + 1))) continue;
+          g.lineTo(x(tickAt(series, i)), y(v));
         }
       }
       g.stroke();
