@@ -148,59 +148,32 @@ window.ballsLab = (page) => {
       : 'Pause or step to list the exchanges of one tick.';
   }
 
-  // The graphs: the totals of the last ticks, from the session's history
-  // (world/totals_history.h), a ring of four doubles a tick in the
-  // module's memory: the energy, then the momentum's x, y and z.
-  // The i-th oldest tick's total of that series.
-  const sample = (i, series) => M.HEAPF64[state.historySamples / 8 +
-    ((state.historyNewest + state.historyLength + 1 - state.historyCount + i) % state.historyLength) * 4 + series];
+  // The graphs (graphs.js): the totals of the last ticks, from the
+  // session's history (world/totals_history.h), a ring in the module's
+  // memory of four doubles a tick (the energy, then the momentum's x, y
+  // and z) and of each one's tick number.
   const graph = $('lab-graphs');
-  // Drawn by the processor: a small canvas redrawn every tick costs the
-  // browser's graphics path more than it saves (in headless Chromium, 2.5
-  // ticks a second of 25).
-  const context = graph.getContext('2d', { willReadFrequently: true });
-  const graphNames = ['kinetic energy (mass × (unit/tick)²)', 'momentum x (mass × unit/tick)', 'momentum y', 'momentum z'];
-  const range = (series) => {
-    let low = Infinity, high = -Infinity;
-    for (let i = 0; i < state.historyCount; ++i) {
-      const v = sample(i, series);
-      low = Math.min(low, v);
-      high = Math.max(high, v);
+  const units = ['mass × (unit/tick)²', 'mass × unit/tick', 'mass × unit/tick', 'mass × unit/tick'];
+  const names = ['kinetic energy', 'momentum x', 'momentum y', 'momentum z'];
+  let series = null;
+  const held = () => {
+    // Views made again only if the module's memory was replaced by a growth.
+    if (!series || series.lines[0].values.buffer !== M.HEAPF64.buffer) {
+      const values = new Float64Array(M.HEAPF64.buffer, state.historySamples, state.historyLength * 4);
+      series = {
+        length: state.historyLength, count: 0, newest: 0,
+        ticks: new BigUint64Array(M.HEAPF64.buffer, state.historyTicks, state.historyLength),
+        lines: names.map((name, i) => ({ name, unit: units[i], values, offset: i, stride: 4 })),
+      };
     }
-    return [low, high];
+    series.count = state.historyCount;
+    series.newest = state.historyNewest;
+    return series;
   };
-  const round = (v) => (Math.abs(v) < 1e-9 ? 0 : Number(v.toPrecision(6)));
-  function drawGraphs() {
-    const filled = state.historyCount, length = state.historyLength;
-    if (!filled) return;
-    const { width, height } = graph;
-    const row = height / 4;
-    context.clearRect(0, 0, width, height);
-    context.font = `${Math.round(row / 5)}px system-ui, sans-serif`;
-    for (let series = 0; series < 4; ++series) {
-      const [low, high] = range(series);
-      const spread = high - low || Math.abs(high) || 1;
-      const top = series * row;
-      context.fillStyle = '#4a5865';
-      context.fillText(`${graphNames[series]}: ${round(sample(filled - 1, series))}`, 4, top + row / 4);
-      context.strokeStyle = ['#b3261e', '#0b5cad', '#1e7a34', '#7a4bb3'][series];
-      context.beginPath();
-      for (let i = 0; i < filled; ++i) {
-        const x = ((length - filled + i) / (length - 1)) * width;
-        const y = top + row - 4 - ((sample(i, series) - low) / spread) * (row * 0.6);
-        if (i) context.lineTo(x, y); else context.moveTo(x, y);
-      }
-      context.stroke();
-    }
-  }
+  const drawGraphs = () => ballsGraphs.draw(graph, held());
   const graphText = $('lab-graphs-text');
   function describeGraphs() {
-    if (!state.historyCount) return;
-    const spans = graphNames.map((name, series) => {
-      const [low, high] = range(series);
-      return `${name.replace(/ \(.*/, '')} from ${round(low)} to ${round(high)}`;
-    });
-    graphText.textContent = `Over the last ${state.historyCount} ticks: ${spans.join('; ')}.`;
+    graphText.textContent = ballsGraphs.describe(held());
   }
 
   // The address: the scene, and when paused the tick and a turned view;

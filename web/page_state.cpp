@@ -114,6 +114,7 @@ void PageState::write(const Session& session) {
   historyNewest = std::int32_t(history.newest);
   historyLength = std::int32_t(TotalsHistory::kLength);
   historySamples = address(history.samples);
+  historyTicks = address(history.ticks);
 }
 
 // The page reads each field at the sum of the sizes before it, and a

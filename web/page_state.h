@@ -45,7 +45,8 @@ class Session;
   F(i, historyLength, "the ring's length")                                         \
   F(i, historySamples,                                                             \
     "the address of the ring's first MotionTotals, each of 4 doubles: "            \
-    "the energy, then the momentum's x, y and z")
+    "the energy, then the momentum's x, y and z")                                  \
+  F(i, historyTicks, "the address of the ring's first tick number, a uint64 each")
 
 #define BALLS_PAGE_STATE_TYPE_f double
 #define BALLS_PAGE_STATE_TYPE_i std::int32_t

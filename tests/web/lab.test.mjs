@@ -18,7 +18,7 @@ after(async () => {
   server?.close();
 });
 
-const sim = (...args) => execFileSync(process.env.BALLS_SIM, args, { encoding: 'utf8' });
+const sim = (...args) => execFileSync(process.env.BALLS_SIM, args, { encoding: 'utf8', maxBuffer: 1 << 28 });
 const sceneArgs = (scene) => (scene ? ['--scene', scene] : []);
 const simHash = (scene, ticks) => sim(...sceneArgs(scene), '--ticks', String(ticks), '--hash').trim();
 // balls-sim's CSV rows of the balls at that tick, each split at its commas.
@@ -457,8 +457,42 @@ test("the graphs' text gives the totals' ranges, and the energy falls with resti
     assert.equal(await page.$eval('#lab-graphs', (canvas) => canvas.getAttribute('aria-describedby')), 'lab-graphs-text', way);
     await act(page);
     await sleep(200);
-    assert.equal(await textOf(page, 'lab-graphs-text'), `Over the last ${end + 1} ticks: ${spans.join('; ')}.`, way);
+    assert.equal(await textOf(page, 'lab-graphs-text'), `Over the last ${end + 1} ticks, 0 to ${end}: ${spans.join('; ')}.`, way);
     assert.deepEqual(messages, [], way);
+    await page.close();
+  }
+});
+
+// The lab's energy graph over ticks 701 to 1000: for the demo's scene,
+// flat, with the number of rounding steps between the smallest and the
+// largest of the world's energies (counted from their bits); with
+// restitution 0.5, the fall on an axis that the data fills at least half of.
+test('the energy graph counts the rounding steps of the demo, and shows the fall with restitution below 1', async () => {
+  const bits = new DataView(new ArrayBuffer(8));
+  const place = (v) => {
+    bits.setFloat64(0, v);
+    return bits.getBigInt64(0);
+  };
+  for (const scene of ['', 'restitution=0.5']) {
+    const energies = simTotalsEach(scene, 1000).slice(701).map(([energy]) => energy);
+    const low = Math.min(...energies), high = Math.max(...energies);
+    const { page, messages } = await labPage(`#${scene ? `${scene}&` : ''}tick=1000`);
+    const [graph] = await page.$eval('#lab-graphs', (canvas) => window.ballsGraphs.drawn(canvas).graphs);
+    const said = await textOf(page, 'lab-graphs-text');
+    if (!scene) {
+      // Within [64, 128), where a double's step is 2⁻⁴⁶.
+      assert.ok(low >= 64 && high < 128, `${low} to ${high}`);
+      const steps = Number(place(high) - place(low));
+      assert.ok(steps > 0 && steps <= 64, `${steps} steps`);
+      assert.equal(graph.note, `changes by ${steps} step${steps > 1 ? 's' : ''} of 2⁻⁴⁶ only`);
+      assert.ok(said.includes(`kinetic energy 96: it changes by ${steps} step${steps > 1 ? 's' : ''} of 2 to the power -46 only`), said);
+    } else {
+      assert.equal(graph.note, '', scene);
+      const labels = graph.valueLabels.map(Number);
+      assert.ok(labels[0] <= low && labels.at(-1) >= high && labels[0] > 0, `${graph.valueLabels} for ${low} to ${high}`);
+      assert.ok(high - low >= (labels.at(-1) - labels[0]) / 2, `${graph.valueLabels} for ${low} to ${high}`);
+    }
+    assert.deepEqual(messages, [], scene);
     await page.close();
   }
 });
