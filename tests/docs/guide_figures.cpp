@@ -494,10 +494,10 @@ int main(int argc, char** argv) {
   // Walls that keep half the speed across them: until the first wall hit
   // (ball 16's, at tick 68) the run is the specified scene's.
   const MotionTotals halfWalls = totalsAfter("walls=0.5", 68);
-  say(kBoth, "walls=0.5: energy at tick 68", shortest(halfWalls.kineticEnergy));
-  say(kBoth, "walls=0.5: momentum's y at tick 68", shortest(halfWalls.momentum.y));
+  say(kBoth, "with walls=0.5, energy at tick 68", shortest(halfWalls.kineticEnergy));
+  say(kBoth, "with walls=0.5, momentum's y at tick 68", shortest(halfWalls.momentum.y));
   for (const long t : {1000L, 10000L}) {
-    const std::string what = "walls=0.5: energy at tick " + std::to_string(t);
+    const std::string what = "with walls=0.5, energy at tick " + std::to_string(t);
     say(kBoth, what.c_str(), fixed(totalsAfter("walls=0.5", t).kineticEnergy, 2));
   }
   return std::fflush(stdout) == 0 ? 0 : 1;
