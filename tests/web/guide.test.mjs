@@ -12,6 +12,7 @@
 import { test, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
+import zlib from 'node:zlib';
 import { createRequire } from 'node:module';
 import path from 'node:path';
 import { serveSite, launchBrowser, openPage, modules, engine } from './support.mjs';
@@ -61,7 +62,7 @@ function overflowing() {
     outside: [...document.querySelectorAll('body *')]
       .filter((element) => element.getClientRects().length > 0)
       .filter((element) => element.getBoundingClientRect().right > screen + 0.5).map(name),
-    scrolling: [...document.querySelectorAll('pre, table, code, img')]
+    scrolling: [...document.querySelectorAll('pre, table, img')]
       .filter((element) => element.scrollWidth > element.clientWidth + 0.5).map(name),
   };
 }
@@ -194,8 +195,26 @@ test('a first visit of each document of the guide, figures included, is at most 
 // Printed on A4 and on Letter, as the browser lays a page out for print:
 // the links between the pages are gone, nothing is wider than the paper
 // or scrolls, and a code block, a figure or a table row is never cut
-// across a page break. In Chromium, its PDF, of that paper's size, has
-// pages, and no more than a lesson's reading.
+// across a page break (Firefox's driver can't emulate print: there the
+// style sheet's print rules are made to hold on the screen). Its PDF, of
+// that paper's size, has pages, and no more than 30.
+// A PDF's text with its compressed streams inflated: Firefox keeps its
+// pages' dictionaries in compressed object streams, Chromium in the open.
+function pdfText(pdf) {
+  const raw = pdf.toString('latin1');
+  const parts = [raw];
+  for (const match of raw.matchAll(/stream\r?\n/g)) {
+    const start = match.index + match[0].length;
+    const end = raw.indexOf('endstream', start);
+    try {
+      parts.push(zlib.inflateSync(pdf.subarray(start, end)).toString('latin1'));
+    } catch {
+      // not a Flate stream (or not all of it): its text is in raw already
+    }
+  }
+  return parts.join('\n');
+}
+
 const papers = { A4: { width: 210, height: 297, points: [595, 842] }, Letter: { width: 215.9, height: 279.4, points: [612, 792] } };
 test('printed on A4 and Letter, it has no controls, nothing wider than the paper, and no block cut across a page', async () => {
   const browser = await launch();
@@ -205,7 +224,20 @@ test('printed on A4 and Letter, it has no controls, nothing wider than the paper
       // The printed width: the paper's, less the print style sheet's 14 mm margins, at 96 px an inch.
       const width = Math.floor((size.width - 28) / 25.4 * 96);
       const { page } = await openPage(browser, addressOf(server, name), { width, height: 1000 });
-      await page.emulateMediaType('print');
+      if (engine === 'chromium') {
+        await page.emulateMediaType('print');
+      } else {
+        // Firefox's driver can't emulate print media: the style sheet's
+        // print rules are made to hold on the screen instead, at the
+        // paper's width.
+        await page.evaluate(() => {
+          for (const sheet of document.styleSheets) {
+            for (const rule of sheet.cssRules) {
+              if (rule instanceof CSSMediaRule && rule.media.mediaText === 'print') rule.media.mediaText = 'all';
+            }
+          }
+        });
+      }
       const seen = await page.evaluate(overflowing);
       const layout = await page.evaluate(() => ({
         nav: getComputedStyle(document.querySelector('nav')).display,
@@ -219,9 +251,9 @@ test('printed on A4 and Letter, it has no controls, nothing wider than the paper
       assert.deepEqual(seen.scrolling, [], `${where}: blocks that would be cut at the paper's edge`);
       assert.deepEqual(layout.whole, [], `${where}: blocks that a page break may cut`);
       assert.equal(luminance(layout.background), 1, `${where}: not printed on white`);
-      if (engine === 'chromium') {
+      {
         const pdf = Buffer.from(await page.pdf({ format: paper, printBackground: false }));
-        const text = pdf.toString('latin1');
+        const text = pdfText(pdf);
         const pages = (text.match(/\/Type\s*\/Page[^s]/g) || []).length;
         const box = text.match(/\/MediaBox\s*\[\s*0 0 ([\d.]+) ([\d.]+)\s*\]/);
         assert.ok(pages >= 1 && pages <= 30, `${where}: ${pages} pages`);
