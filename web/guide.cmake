@@ -2,10 +2,9 @@
 # docs/teachers.md, docs/physics.md) rendered to HTML by cmark-gfm, tables
 # included, each in a page of its own with the guide's stylesheet and a
 # line of links to the others; every image they show copied beside them,
-# and each a link to itself at full size; and every other file of the
-# source that they link to carried as a page of its own text, so that the
-# site carries the whole guide and its links work offline and from any
-# host. It writes into LIST the names of the files it made, from the site's
+# and each a link to itself at full size; and every source file that they
+# link to carried as a page of its own text, so that the site carries the
+# whole guide and its links work offline and from any host. It writes into LIST the names of the files it made, from the site's
 # folder (guide/students.html, ...), one a line, for the service worker to
 # keep. Run at build time:
 #   cmake -DCMARK=... -DROOT=<source folder> -DSOURCES=docs/students.md,...
@@ -120,9 +119,10 @@ foreach(source IN LISTS sources)
   string(REGEX REPLACE "(<img src=\"([^\"]*)\"[^>]*>)" "<a class=\"figure\" href=\"\\2\">\\1</a>" body "${body}")
 
   # Its links: within it (#...) and to other sites, as they are; to another
-  # of the guide's documents, to its page; to any other file of the source
-  # (a program, a script, another document), to a copy of its text that the
-  # site carries, source/<its path, / as ->.html; to a folder, its text.
+  # of the guide's documents, to its page; to a source file (a program, a
+  # script), to a copy of its text that the site carries, source/<its path,
+  # / as ->.html; to the project's other documents (for contributors) and to
+  # folders, their text.
   string(REGEX MATCHALL "<a href=\"[^\"]*\">" links "${body}")
   list(REMOVE_DUPLICATES links)
   foreach(link IN LISTS links)
@@ -137,7 +137,7 @@ foreach(source IN LISTS sources)
     cmake_path(GET file STEM linked)
     if(file IN_LIST sources)
       string(REPLACE "${link}" "<a href=\"${linked}.html${fragment}\">" body "${body}")
-    elseif(NOT IS_DIRECTORY ${file} AND EXISTS ${file} AND NOT relative MATCHES "^\\.\\.")
+    elseif(NOT IS_DIRECTORY ${file} AND EXISTS ${file} AND NOT relative MATCHES "^\\.\\.|\\.md$")
       string(REPLACE "/" "-" copy "${relative}")
       set(copy "source/${copy}.html")
       if(NOT EXISTS ${OUTPUT}/${copy})
