@@ -7,7 +7,7 @@
 # whole guide and its links work offline and from any host. It writes into LIST the names of the files it made, from the site's
 # folder (guide/students.html, ...), one a line, for the service worker to
 # keep. Run at build time:
-#   cmake -DCMARK=... -DROOT=<source folder> -DSOURCES=docs/students.md,...
+#   cmake -DCMARK_GFM=... -DROOT=<source folder> -DSOURCES=docs/students.md,...
 #         -DNAMES=<the documents' names, in the same order, joined by |>
 #         -DSTYLE=web/guide.css -DOUTPUT=site/guide -DLIST=guide_files.txt
 #         -P web/guide.cmake
@@ -51,7 +51,7 @@ endfunction()
 foreach(source IN LISTS sources)
   cmake_path(GET source PARENT_PATH docs)
   cmake_path(GET source STEM stem)
-  execute_process(COMMAND ${CMARK} --smart --extension table ${source}
+  execute_process(COMMAND ${CMARK_GFM} --smart --extension table ${source}
     OUTPUT_VARIABLE body RESULT_VARIABLE failed)
   if(failed)
     message(FATAL_ERROR "cmark-gfm could not render ${source}")
