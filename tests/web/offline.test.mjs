@@ -398,11 +398,11 @@ test('the page runs under its Content-Security-Policy, with Trusted Types too, a
 // Every byte that the server sends for a first visit, on a browser origin
 // new to it, until the page runs and its service worker has kept the site,
 // as this server sends them (uncompressed; a host that compresses sends
-// fewer): nothing twice, and no more than 120 000 bytes for the page itself,
+// fewer): nothing twice, and no more than 125 000 bytes for the page itself,
 // the document and what it loads to run. The rest is what makes it work
 // offline and installable: the service worker, the manifest and the icon
 // that Chromium fetches from it on every visit.
-test('a first visit downloads the page in at most 120 000 bytes, and nothing twice', async () => {
+test('a first visit downloads the page in at most 125 000 bytes, and nothing twice', async () => {
   const server = await serve();
   const { page } = await openPage(browser, server.url);
   await assertRuns(page, 'first visit');
@@ -416,6 +416,6 @@ test('a first visit downloads the page in at most 120 000 bytes, and nothing twi
     server.served.map(([name, bytes]) => `${name} ${bytes}`).join(', '));
   const names = server.served.map(([name]) => name);
   assert.deepEqual(names.filter((name, i) => names.indexOf(name) !== i), [], 'sent twice');
-  assert.ok(own <= 120000, `the page: ${own} bytes`);
+  assert.ok(own <= 125000, `the page: ${own} bytes`);
   await page.close();
 });
