@@ -5,6 +5,8 @@
 
 #include "world/scene.h"
 
+struct SceneKey;
+
 // Reads a scene written as key=value pairs joined by '&', in any order, for
 // example "sheet=6&restitution=0.5"; a key left out keeps its default, and
 // "" is the default scene. The keys, their ranges and their defaults are
@@ -17,3 +19,9 @@
 // and its range, and leaves scene as it was. A scene whose balls would
 // start overlapping or outside the box is refused too.
 bool parseScene(std::string_view text, Scene& scene, std::string& error);
+
+// One key's value, as parseScene reads it in a text, into scene: the other
+// keys stay as scene holds them. On a bad value returns false, with
+// parseScene's line for it, and leaves scene as it was. Whether the balls
+// then fit is the caller's to ask (Scene::fits).
+bool parseSceneValue(const SceneKey& key, std::string_view value, Scene& scene, std::string& error);
