@@ -419,8 +419,9 @@ window.ballsLab = (page) => {
 
   // A click or a tap that doesn't drag selects the ball under it, or else
   // the nearest within a finger's reach of its drawn edge (kReach CSS
-  // pixels), or none. Where the lab is under the view (a phone), the
+  // pixels), or none. On a phone (the lab's one column, lab.css), the
   // ball's numbers then come into view, if they are off the screen.
+  const phone = matchMedia('(max-width: 559px)');
   const kReach = 20;
   let down = null;
   M.canvas.addEventListener('pointerdown', (event) => { down = [event.offsetX, event.offsetY]; });
@@ -431,7 +432,7 @@ window.ballsLab = (page) => {
     page.readState();
     showBall();
     down = null;
-    if (state.selected < 0 || document.fullscreenElement || $('lab-body').hidden) return;
+    if (state.selected < 0 || !phone.matches || document.fullscreenElement || $('lab-body').hidden) return;
     const box = ballView.getBoundingClientRect();
     if (box.top < 0 || box.bottom > innerHeight) ballView.scrollIntoView({ block: 'nearest' });
   });
