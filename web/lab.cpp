@@ -1,7 +1,8 @@
 // The page's lab: the commands of the page (lab.js) beyond watching the
-// session. It starts the session again from a scene given as text, resets
-// it, selects a ball (by its index, or by the pixel under the pointer,
-// through the page renderer's own view and projection), sets the view, and
+// session. It starts the session again from a scene given as text, or with
+// one key's value changed, resets it, selects a ball (by its index, or by
+// the pixel under the pointer, through the page renderer's own view and
+// projection, within a finger's reach), sets the view, and
 // opens a far tick in slices, each of at most about 16 ms, with the page
 // told between them. What the lab shows (the selected ball's numbers, the
 // tick's exchanges, the totals' history) is in the snapshot

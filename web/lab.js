@@ -1,5 +1,6 @@
 // The page as a lab (with page.js, which starts it once the program runs):
-// a panel that sets each key of the starting scene, Reset (and R), a
+// a panel that sets each key of the starting scene, each field judged on
+// its own by the program's scene reader, Reset (and R), a
 // selected ball's numbers and its mark, the exchanges of the tick shown,
 // the speed (1, 1/2, 1/4 or 1/8 of the ticks a second, the same ticks), live
 // graphs of the totals, and the address, which carries the scene, and when
