@@ -202,7 +202,8 @@ test('a tap within a finger’s reach of a small ball selects it, and shows its 
   const away = Math.sign(ball.y - large.y) || 1;
   const ballView = async () => page.$eval('#lab-ball', (element) => {
     const box = element.getBoundingClientRect();
-    return box.top >= 0 && box.bottom <= innerHeight;
+    // Within a pixel: an engine may leave it half a pixel over the edge.
+    return box.top >= -1 && box.bottom <= innerHeight + 1;
   });
   for (const [off, selects] of [[5, 1], [15, 1], [30, -1]]) {
     await page.evaluate(() => window.scrollTo(0, 0));
