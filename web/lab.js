@@ -26,10 +26,10 @@ window.ballsLab = (page) => {
   // tick 0, or why not, in the scene reader's words, the session left as it
   // was. The program's reader is the one judge of a value.
   const room = state.sceneRoom;
-  const judged = (text, command) => {
-    if (M.lengthBytesUTF8(text) > 1000) return 'the scene is longer than 1000 bytes';
-    M.stringToUTF8(text, room, 1024);
-    return page.text(command());
+  const judged = (written, command) => {
+    if (M.lengthBytesUTF8(written) > 1000) return 'the scene is longer than 1000 bytes';
+    M.stringToUTF8(written, room, 1024);
+    return text(command());
   };
   // A whole scene's text, read once.
   const setScene = (sceneText) => judged(sceneText, () => M._ballsSetScene());
@@ -93,7 +93,7 @@ window.ballsLab = (page) => {
       : [...field(id, k.default, label), hint, error, kept];
     panel.append(make('div', { className: 'lab-key' }, ...parts));
     inputs[k.name] = axes ? axes.map((axis) => $(`${id}-${axis}`)) : [$(id)];
-    good[k.name] = k.default.split(axes ? ',' : '\n');
+    good[k.name] = axes ? k.default.split(',') : [k.default];
   }
 
   // The scene as the session runs it, as text: the keys whose values
