@@ -168,6 +168,34 @@ test('each field is judged on its own, in the reader’s words, and every addres
   }
 });
 
+// The fields are text, for the reader to judge what was typed; Up and
+// Down still step a number, by 1 (a whole one) or a tenth of its range,
+// and never past its ends: each step a scene from its tick 0, as
+// balls-sim gives it.
+test('Up and Down step a field, within its range', async () => {
+  const { page, messages } = await labPage('#tick=10');
+  const steps = [
+    ['sheet', 'ArrowUp', 'sheet=6'],
+    ['sheet', 'ArrowUp', 'sheet=7'],
+    ['sheet', 'ArrowUp', 'sheet=7'],
+    ['restitution', 'ArrowDown', 'sheet=7&restitution=0.9'],
+    ['restitution', 'ArrowDown', 'sheet=7&restitution=0.8'],
+    ['velocity-z', 'ArrowDown', 'sheet=7&velocity=1,1,0&restitution=0.8'],
+  ];
+  for (const [id, key, scene] of steps) {
+    await page.focus(`#lab-${id}`);
+    await page.keyboard.press(key);
+    await sleep(100);
+    assert.deepEqual(await statusParts(page), { tick: 0, hash: simHash(scene, 0) }, `${id} ${key}`);
+    assert.equal(await page.evaluate(() => location.hash), `#${scene}&tick=0`, `${id} ${key}`);
+  }
+  assert.equal(await page.$eval('#lab-restitution', (input) => input.value), '0.8');
+  assert.equal(await page.$eval('#lab-sheet', (input) => input.value), '7');
+  assert.equal(await textOf(page, 'lab-sheet-error'), '');
+  assert.deepEqual(messages, []);
+  await page.close();
+});
+
 // A tap on a phone selects the nearest ball within a finger's reach of
 // its drawn edge, 20 CSS px: 5 and 15 px off the lone small ball of the
 // scene select it, 30 px off selects none (and clears the selection). The
