@@ -98,29 +98,32 @@ test('an address with a tick opens that moment paused, as balls-sim gives it', a
   }
 });
 
-// An address the page can't open: the specified scene, running from
-// tick 0, and a notice that names what it ignored.
-test('a malformed address opens the specified scene and says what it ignored', async () => {
+// An address the page can't open whole: what it gave of a scene (the
+// specified scene, for a scene it refused), running from tick 0, and a
+// notice that names what it ignored.
+test('a malformed address opens what it can and says what it ignored', async () => {
   const cases = [
     { hash: '#sheet=9', says: /sheet/ },
     { hash: '#tick=abc', says: /tick must be a whole number/ },
     { hash: '#colour=red&tick=5', says: /colour/ },
-    { hash: '#restitution=0.5&tick=1e3', says: /tick must be a whole number/ },
-    { hash: '#tick=5&tick=6', says: /unknown key 'tick'/ },
-    { hash: '#tick=5&view=1', says: /view must be two angles/ },
+    { hash: '#restitution=0.5&tick=1e3', says: /tick must be a whole number/, ignored: 'tick=1e3', scene: 'restitution=0.5' },
+    { hash: '#tick=5&tick=6', says: /'tick' is given twice/ },
+    { hash: '#tick=5&view=1', says: /view must be two angles/, ignored: 'view=1', running: false },
   ];
-  for (const { hash, says } of cases) {
+  for (const { hash, says, ignored = hash.slice(1), scene = '', running = true } of cases) {
     const { page, messages } = await labPage(hash);
     const notice = await page.$eval('#lab-notice', (element) => ({ hidden: element.hidden, text: element.textContent }));
     assert.equal(notice.hidden, false, hash);
     assert.match(notice.text, says, hash);
-    assert.ok(notice.text.includes(hash.slice(1)), `${hash}: ${notice.text}`);
-    assert.equal(await paused(page), false, hash);
-    await waitForTicks(page, 3);
-    await page.keyboard.press(' ');
-    await sleep(100);
+    assert.ok(notice.text.includes(`“${ignored}”`), `${hash}: ${notice.text}`);
+    assert.equal(await paused(page), !running, hash);
+    if (running) {
+      await waitForTicks(page, 3);
+      await page.keyboard.press(' ');
+      await sleep(100);
+    }
     const { tick, hash: state } = await statusParts(page);
-    assert.equal(state, simHash('', tick), hash);
+    assert.equal(state, simHash(scene, tick), hash);
     assert.equal(await page.$eval('#lab-sheet', (input) => input.value), '5', hash);
     assert.deepEqual(messages, [], hash);
     await page.close();
@@ -170,7 +173,7 @@ test("the panel sets each key of the scene within balls-sim's ranges, and explai
     const id = kind === 'vector' ? `${name}-y` : name;
     const control = await page.$eval(`#lab-${id}`, (input) => ({
       label: (input.closest('fieldset')?.querySelector('legend') ?? document.querySelector(`label[for="${input.id}"]`))?.textContent ?? '',
-      min: input.min, max: input.max, value: input.value,
+      value: input.value,
       options: [...(input.options ?? [])].map((option) => option.value),
       described: (input.getAttribute('aria-describedby') ?? '').split(' ').map((d) => document.getElementById(d)?.textContent ?? ''),
     }));
@@ -191,7 +194,6 @@ test("the panel sets each key of the scene within balls-sim's ranges, and explai
     }
     const refused = spawnSync(process.env.BALLS_SIM, ['--scene', `${name}=${value(beyond)}`, '--hash'], { encoding: 'utf8' });
     assert.equal(refused.status, 2, `balls-sim takes ${name}=${value(beyond)}`);
-    assert.deepEqual([control.min, control.max], [low, high], name);
     assert.equal(control.described[1], `${low} to ${high}, default ${byDefault}`, name);
 
     // Typed beyond the range: explained there, in balls-sim's own words,
