@@ -25,8 +25,8 @@ TEST_PACKAGES+=(mawk gnuplot-nox pngquant)
 # piuparts with the roots it installs into (mmdebstrap, as any user; zstd
 # packs the build root).
 # The release's apt repository needs apt-ftparchive (apt-utils), and gpg to
-# sign it.
-PACKAGE_PACKAGES=(dpkg-dev lintian desktop-file-utils appstream piuparts mmdebstrap uidmap zstd apt-utils gpg)
+# sign it; tmux is the terminal that bash completes balls-sim on.
+PACKAGE_PACKAGES=(dpkg-dev lintian desktop-file-utils appstream piuparts mmdebstrap uidmap zstd apt-utils gpg tmux)
 # What the Windows build and its tests under Wine need besides (dpkg-dev
 # unpacks freeglut's source package).
 WINDOWS_PACKAGES=(mingw-w64 wine wine64 dpkg-dev zip unzip)
