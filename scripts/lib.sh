@@ -12,9 +12,10 @@ debian_build_depends() {
     grep -v '^$'
 }
 mapfile -t DEBIAN_BUILD_PACKAGES < <(debian_build_depends)
-# What building the program needs: debian/control's list, and the C++
-# compiler, which Debian's build-essential gives every package build.
-BUILD_PACKAGES=(g++ "${DEBIAN_BUILD_PACKAGES[@]}")
+# What building the program needs: debian/control's list, and
+# build-essential (the C++ compiler, make, dpkg-dev), which Debian counts as
+# every package's build dependency, as `apt-get build-dep` installs it.
+BUILD_PACKAGES=(build-essential "${DEBIAN_BUILD_PACKAGES[@]}")
 # What the tests need besides: the X server is Xvfb, with Mesa's drivers.
 TEST_PACKAGES=(libgtest-dev libbenchmark-dev libxtst-dev libgl1-mesa-dri xvfb valgrind)
 # And what scripts/plot draws the guide's figures with, for its test.
@@ -23,7 +24,9 @@ TEST_PACKAGES+=(mawk gnuplot-nox pngquant)
 # package, lintian, the desktop and AppStream entries' validators, and
 # piuparts with the roots it installs into (mmdebstrap, as any user; zstd
 # packs the build root).
-PACKAGE_PACKAGES=(dpkg-dev lintian desktop-file-utils appstream piuparts mmdebstrap uidmap zstd)
+# The release's apt repository needs apt-ftparchive (apt-utils), and gpg to
+# sign it; tmux is the terminal that bash completes balls-sim on.
+PACKAGE_PACKAGES=(dpkg-dev lintian desktop-file-utils appstream piuparts mmdebstrap uidmap zstd apt-utils gpg tmux)
 # What the Windows build and its tests under Wine need besides (dpkg-dev
 # unpacks freeglut's source package).
 WINDOWS_PACKAGES=(mingw-w64 wine wine64 dpkg-dev zip unzip)
@@ -95,6 +98,47 @@ debian_sources() {
   done
 }
 
+# sbuild_cache: the folder where sbuild looks for its unshare roots by name,
+# and where scripts/debian-root keeps the build root.
+sbuild_cache() {
+  echo "${XDG_CACHE_HOME:-${HOME:?HOME is not set}/.cache}/sbuild"
+}
+
+# mirror_date: when the mirror last changed, in seconds since 1970: the
+# newest Date of the Release files (InRelease) of the suites that
+# debian_sources names, fetched with apt's own downloader, which knows every
+# URI apt does. Stops if none can be fetched.
+mirror_date() {
+  local work uri suite newest=0 date n=0
+  work=$(mktemp -d)
+  # shellcheck disable=SC2064  # the folder is known now
+  trap "rm -rf '$work'" RETURN
+  while read -r uri suite; do
+    n=$((n + 1))
+    if /usr/lib/apt/apt-helper -o APT::Sandbox::User="$(id -un)" \
+      download-file "$uri/dists/$suite/InRelease" "$work/$n" >/dev/null 2>&1; then
+      date=$(sed -n 's/^Date: //p' "$work/$n" | head -n 1)
+      date=$(date -u -d "$date" +%s)
+      ((date <= newest)) || newest=$date
+    else
+      echo "Cannot fetch $uri/dists/$suite/InRelease, to see whether the Debian roots are current" >&2
+      return 1
+    fi
+  done < <(debian_sources | awk -v RS= '{
+      n = split($0, line, "\n"); uris = ""; suites = ""
+      for (i = 1; i <= n; i++) {
+        if (line[i] ~ /^URIs:/) uris = substr(line[i], 6)
+        if (line[i] ~ /^Suites:/) suites = substr(line[i], 8)
+      }
+      nu = split(uris, u, /[ \t]+/); ns = split(suites, s, /[ \t]+/)
+      for (i = 1; i <= nu; i++) for (j = 1; j <= ns; j++) if (u[i] != "" && s[j] != "") {
+        sub(/\/$/, "", u[i]); print u[i], s[j]
+      }
+    }')
+  ((newest > 0)) || { echo "No Debian suite in this machine's apt sources" >&2; return 1; }
+  echo "$newest"
+}
+
 # deb_depends DEB: the packages that the .deb DEB depends on, one a line,
 # without versions (the first of alternatives).
 deb_depends() {
@@ -153,6 +197,8 @@ need_unshare() {
 command_of() {
   case $1 in
     ninja-build) echo ninja ;;
+    build-essential) echo g++ ;;
+    bash-completion) ;; # sourced by bash, nothing to run
     xvfb) echo Xvfb ;;
     mingw-w64) echo x86_64-w64-mingw32-g++ ;;
     emscripten) echo emcc ;;
