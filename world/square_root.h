@@ -10,7 +10,11 @@
 // libraries there (glibc, WebAssembly's) and the compilers' own expansions
 // round it correctly.
 
-#if defined(__SSE2__) || defined(_M_X64) || (defined(_M_IX86_FP) && _M_IX86_FP >= 2)
+// MSVC's own macros are asked only of MSVC: MinGW-w64's headers define
+// _M_X64 too, so a file that included them first would take another branch
+// than one that didn't, and two definitions of squareRoot would meet.
+#if defined(__SSE2__) || \
+    (defined(_MSC_VER) && (defined(_M_X64) || (defined(_M_IX86_FP) && _M_IX86_FP >= 2)))
 #include <emmintrin.h>
 
 inline double squareRoot(double x) {
