@@ -58,3 +58,16 @@ char* writeBallRows(char* first, std::uint64_t tick, const std::vector<Ball>& ba
   }
   return at;
 }
+
+char* writeExchangeFields(char* first, const Exchange& exchange) {
+  char* at = putUnsigned(first, exchange.first);
+  at = put(at, ',');
+  at = putUnsigned(at, exchange.second);
+  for (double value :
+       {exchange.normal.x, exchange.normal.y, exchange.normal.z, exchange.firstBefore,
+        exchange.secondBefore, exchange.firstAfter, exchange.secondAfter}) {
+    at = put(at, ',');
+    at = writeNumber(at, at + kNumberRoom, value);
+  }
+  return at;
+}

@@ -5,10 +5,11 @@
 #include <vector>
 
 #include "world/ball.h"
+#include "world/exchange.h"
 
-// The rows that balls-sim prints for the balls of a tick, as text: one
-// function for balls-sim's CSV (csv_writer.h) and for the page's table and
-// its download, so that both give the same bytes.
+// The rows that balls-sim prints for the balls of a tick, and the fields of
+// its rows of exchanges, as text: one function each for balls-sim's CSV
+// (csv_writer.h) and for the page, so that both give the same bytes.
 
 // The header line, with its newline: tick,index,radius,color,x,y,z,vx,vy,vz
 extern const char kBallHeader[];
@@ -26,3 +27,11 @@ constexpr std::size_t kLongestBallRow = 256;
 // same bits, joined by commas and ended by a newline.
 char* writeBallRows(char* first, std::uint64_t tick, const std::vector<Ball>& balls,
                     std::size_t from, std::size_t to);
+
+// The most bytes writeExchangeFields can take: two indices and seven numbers.
+constexpr std::size_t kLongestExchangeFields = 2 * 21 + 7 * 32 + 8;
+
+// Writes an exchange as a row of balls-sim --collisions has it after the
+// tick, a,b,nx,ny,nz,va,vb,va_after,vb_after, with no newline, from first
+// on, and returns the end.
+char* writeExchangeFields(char* first, const Exchange& exchange);

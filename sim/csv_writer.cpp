@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include "sim/ball_rows.h"
-#include "sim/number_text.h"
 
 void CsvWriter::writeHeader() {
   append(kBallHeader, kBallHeaderLength);
@@ -33,16 +32,8 @@ bool CsvWriter::writeExchanges(std::uint64_t tick, const ExchangeLog& exchanges)
     const Exchange& exchange = exchanges.entries[i];
     if (kCapacity - used_ < kLongestRow) drain();
     appendUnsigned(tick);
-    for (std::uint64_t index : {exchange.first, exchange.second}) {
-      append(",", 1);
-      appendUnsigned(index);
-    }
-    for (double value :
-         {exchange.normal.x, exchange.normal.y, exchange.normal.z, exchange.firstBefore,
-          exchange.secondBefore, exchange.firstAfter, exchange.secondAfter}) {
-      append(",", 1);
-      appendDouble(value);
-    }
+    append(",", 1);
+    used_ = std::size_t(writeExchangeFields(buffer_ + used_, exchange) - buffer_);
     append("\n", 1);
   }
   return !failed_;
@@ -59,11 +50,6 @@ bool CsvWriter::finish() {
 void CsvWriter::append(const char* text, std::size_t length) {
   std::memcpy(buffer_ + used_, text, length);
   used_ += length;
-}
-
-void CsvWriter::appendDouble(double value) {
-  // Shortest round-trip form: reading it back gives the same double.
-  used_ = std::size_t(writeNumber(buffer_ + used_, buffer_ + kCapacity, value) - buffer_);
 }
 
 void CsvWriter::appendUnsigned(std::uint64_t value) {

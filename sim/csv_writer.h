@@ -34,7 +34,6 @@ class CsvWriter {
   static constexpr std::size_t kLongestRow = 512;  // far above any exchange row
 
   void append(const char* text, std::size_t length);
-  void appendDouble(double value);
   void appendUnsigned(std::uint64_t value);
   void drain();
 

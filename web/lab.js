@@ -216,7 +216,7 @@ window.ballsLab = (page) => {
   const units = ['mass × (unit/tick)²', 'mass × unit/tick', 'mass × unit/tick', 'mass × unit/tick'];
   const names = ['kinetic energy', 'momentum x', 'momentum y', 'momentum z'];
   let series = null;
-  const held = () => {
+  const historySeries = () => {
     // Views made again only if the module's memory was replaced by a growth.
     if (!series || series.lines[0].values.buffer !== M.HEAPF64.buffer) {
       const values = new Float64Array(M.HEAPF64.buffer, state.historySamples, state.historyLength * 4);
@@ -230,10 +230,10 @@ window.ballsLab = (page) => {
     series.newest = state.historyNewest;
     return series;
   };
-  const drawGraphs = () => ballsGraphs.draw(graph, held());
+  const drawGraphs = () => ballsGraphs.draw(graph, historySeries());
   const graphText = $('lab-graphs-text');
   function describeGraphs() {
-    graphText.textContent = ballsGraphs.describe(held());
+    graphText.textContent = ballsGraphs.describe(historySeries());
   }
 
   // The address: the scene, and when paused the tick and a turned view;

@@ -471,7 +471,7 @@
       pauseButton.addEventListener('click', () => setPaused(!state.paused));
       fullscreenButton.addEventListener('click', toggleFullscreen);
       pauseButton.disabled = false;
-      stepButton.disabled = !held;
+      showPaused();
       fullscreenButton.disabled = false;
       if (!held && reducedMotion) {
         setPaused(true);

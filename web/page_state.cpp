@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <initializer_list>
 
+#include "sim/ball_rows.h"
 #include "sim/number_text.h"
 #include "world/session.h"
 #include "world/world_hash.h"
@@ -14,9 +15,8 @@ namespace {
 // The texts the snapshot points to.
 char hashRoom[17];
 char ballRoom[320];  // 9 numbers of at most 32 bytes, and their commas
-// Every pair's exchange of a scene at once: two indices and seven numbers
-// a line.
-constexpr std::size_t kExchangeLine = 2 * 12 + 7 * 32 + 10;
+// Every pair's exchange of a scene at once, a line each.
+constexpr std::size_t kExchangeLine = kLongestExchangeFields + 1;
 char* exchangeRoom = nullptr;
 std::size_t exchangeRoomSize = 0;
 
@@ -54,17 +54,9 @@ void writeBall(const Ball& ball) {
 
 void writeExchanges(const ExchangeLog& log) {
   char* at = exchangeRoom;
-  char* const end = at + exchangeRoomSize;
   for (std::size_t i = 0; i < log.count; ++i) {
-    const Exchange& e = log.entries[i];
     if (i > 0) *at++ = '\n';
-    at = std::to_chars(at, end, e.first).ptr;
-    *at++ = ',';
-    at = std::to_chars(at, end, e.second).ptr;
-    *at++ = ',';
-    at = appendNumbers(at, end,
-                       {e.normal.x, e.normal.y, e.normal.z, e.firstBefore, e.secondBefore,
-                        e.firstAfter, e.secondAfter});
+    at = writeExchangeFields(at, log.entries[i]);
   }
   *at = '\0';
 }

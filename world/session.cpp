@@ -30,24 +30,22 @@ void Session::keepTotals() {
   history_.record(tick_, totals_);
 }
 
-void Session::tick() {
+void Session::advance(bool histories) {
   exchanges_.count = 0;
   world_.advance();
   ++tick_;
-  if (keeps_.totals) keepTotals();
-  if (study_) afterTick(true);
+  if (keeps_.totals && histories) keepTotals();
+  if (study_) afterTick(histories);
+}
+
+void Session::tick() {
+  advance(true);
 }
 
 bool Session::runToward(std::uint64_t target, std::uint64_t most) {
-  // The totals only of the ticks the history will hold when it is reached:
-  // a far tick costs no more than the world's own ticks.
-  for (; tick_ < target && most > 0; --most) {
-    exchanges_.count = 0;
-    world_.advance();
-    ++tick_;
-    if (keeps_.totals && target - tick_ < kHistoryTicks) keepTotals();
-    if (study_) afterTick(target - tick_ < kHistoryTicks);
-  }
+  // The histories only of the ticks they will hold when it is reached: a
+  // far tick costs no more than the world's own ticks.
+  for (; tick_ < target && most > 0; --most) advance(target - tick_ <= kHistoryTicks);
   return tick_ >= target;
 }
 
@@ -175,10 +173,7 @@ bool Session::stepBack() {
   }
   if (keeps_.totals) {
     totals_ = MotionTotals::of(world_.balls);
-    while (history_.count > 0 && history_.tickAt(history_.count - 1) > tick_) {
-      history_.newest = (history_.newest + TotalsHistory::kLength - 1) % TotalsHistory::kLength;
-      --history_.count;
-    }
+    while (history_.count > 0 && history_.tickAt(history_.count - 1) > tick_) history_.dropNewest();
     // Stepped back past what it held, it starts again here.
     if (history_.count == 0) history_.record(tick_, totals_);
   }

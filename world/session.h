@@ -169,6 +169,9 @@ class Session {
   ContactReach contactReach() const { return ContactReach::of(world_.balls); }
 
  private:
+  // One tick forward; histories says whether the rings (totals, paths, the
+  // twin's distances) record it.
+  void advance(bool histories);
   void keepTotals();
 
   // ---- Study ----

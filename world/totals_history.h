@@ -21,13 +21,16 @@ struct TotalsHistory {
 
   void clear() { count = 0, newest = kLength - 1; }
 
+  // Lets the newest go (a step back): the one before it is the newest.
+  void dropNewest() {
+    newest = (newest + kLength - 1) % kLength;
+    --count;
+  }
+
   // The i-th oldest of the count held, 0 ... count - 1.
-  const MotionTotals& at(std::size_t i) const {
-    return samples[(newest + kLength + 1 - count + i) % kLength];
-  }
-  std::uint64_t tickAt(std::size_t i) const {
-    return ticks[(newest + kLength + 1 - count + i) % kLength];
-  }
+  const MotionTotals& at(std::size_t i) const { return samples[slot(i)]; }
+  std::uint64_t tickAt(std::size_t i) const { return ticks[slot(i)]; }
+  std::size_t slot(std::size_t i) const { return (newest + kLength + 1 - count + i) % kLength; }
 
   std::size_t count = 0;               // how many ticks the ring holds
   std::size_t newest = kLength - 1;    // where the newest is
