@@ -408,7 +408,7 @@
       noteTurn(before);
       showStatus();
       if (still()) lab.shown();
-    } else if ((event.key === 's' || event.key === 'S') && !event.repeat) {
+    } else if ((event.key === 's' || (event.key === 'S' && !event.shiftKey)) && !event.repeat) { // Shift+S steps back (lab_study.js)
       step();
     } else {
       return;

@@ -6,6 +6,7 @@
 #include <initializer_list>
 
 #include "sim/number_text.h"
+#include "web/lab_study.h"
 #include "world/session.h"
 #include "world/world_hash.h"
 
@@ -73,6 +74,7 @@ void writeExchanges(const ExchangeLog& log) {
 
 void PageState::reserveFor(std::size_t balls) {
   const std::size_t pairs = balls < 2 ? 0 : balls * (balls - 1) / 2;
+  reserveStudyFor(balls);
   const std::size_t size = pairs * kExchangeLine + 1;
   if (size <= exchangeRoomSize) return;
   std::free(exchangeRoom);
@@ -114,6 +116,7 @@ void PageState::write(const Session& session) {
   historyNewest = std::int32_t(history.newest);
   historyLength = std::int32_t(TotalsHistory::kLength);
   historySamples = address(history.samples);
+  writeStudy(session);
 }
 
 // The page reads each field at the sum of the sizes before it, and a
