@@ -142,18 +142,15 @@ void PageState::writeStudy(const Session& session) {
   rowsText = address(numbersRoom != nullptr ? numbersRoom : noText);
 }
 
-extern "C" {
+namespace {
 
-// Every ball's numbers in the snapshot after each tick and command (1), or
-// not (0): the table of them is open or closed.
-EMSCRIPTEN_KEEPALIVE void ballsShowRows(int shown) {
-  rowsShown = shown != 0;
-  pageChanged();
-}
+// The commands, as lab_study.js numbers them: one function of the module
+// for all of them, so that the page's glue for them stays small.
+enum Command { kShowRows, kHideRows, kCsv, kStepBack, kReverse, kStartTwin, kStopTwin };
 
 // The CSV of the tick shown, as balls-sim --scene ... --ticks N --every N
 // prints it for tick N: its header, then tick N's rows.
-EMSCRIPTEN_KEEPALIVE const char* ballsCsv() {
+const char* writeCsv() {
   const std::string_view rows = pageSession().ballRows();
   std::memcpy(csvRoom, kBallHeader, kBallHeaderLength);
   std::memcpy(csvRoom + kBallHeaderLength, rows.data(), rows.size());
@@ -161,44 +158,56 @@ EMSCRIPTEN_KEEPALIVE const char* ballsCsv() {
   return csvRoom;
 }
 
-// The tick before the one shown, exactly, on a paused page: 1, or 0 and
-// nothing done (running, seeking, or at the first tick the copies hold).
-EMSCRIPTEN_KEEPALIVE int ballsStepBack() {
-  const bool done = pageSession().stepBack();
-  pageChanged();
-  return done;
-}
-
-// Every velocity negated at the tick shown, the twin's too: 1, or 0 while
-// a far tick opens.
-EMSCRIPTEN_KEEPALIVE int ballsReverse() {
-  const bool done = pageSession().reverse();
-  pageChanged();
-  return done;
-}
-
 // The twin of the scene, the large ball's velocity component `axis` moved
 // by `units` in its last place, with the session started again and, from a
 // later tick, that tick opened again in slices: "", or why it can't start.
-EMSCRIPTEN_KEEPALIVE const char* ballsStartTwin(int axis, double units) {
+const char* startTwin(int axis, double units) {
   Session& session = pageSession();
   twinError.clear();
   const std::uint64_t at = session.tickNumber();
-  const bool paused = session.paused();
   if (!session.startTwin(Twin::Change{axis, std::int64_t(units)}, twinError))
     return twinError.c_str();
-  if (at > 0) {
-    ballsSeek(double(at));  // the session's seek is set; its slices start here
-  } else {
-    session.setPaused(paused);
-  }
-  pageChanged();
-  return "";
+  if (at > 0) ballsSeek(double(at));  // the session's seek is set; its slices start here
+  return noText;
 }
 
-// No twin; the session goes on where it is.
-EMSCRIPTEN_KEEPALIVE void ballsStopTwin() {
-  pageSession().stopTwin();
-  pageChanged();
+std::int32_t run(int command, double a, double b) {
+  Session& session = pageSession();
+  switch (command) {
+    case kShowRows:
+    case kHideRows:
+      // Every ball's numbers in the snapshot after each tick and command,
+      // or not: the table of them is open or closed.
+      rowsShown = command == kShowRows;
+      return 1;
+    case kCsv:
+      return address(writeCsv());
+    case kStepBack:
+      // The tick before the one shown, exactly, on a paused page; 0, and
+      // nothing done, running, seeking, or at the first tick the copies
+      // hold.
+      return session.stepBack();
+    case kReverse:
+      // Every velocity negated at the tick shown, the twin's too; 0 while
+      // a far tick opens.
+      return session.reverse();
+    case kStartTwin:
+      return address(startTwin(int(a), b));
+    case kStopTwin:
+      // No twin; the session goes on where it is.
+      session.stopTwin();
+      return 1;
+  }
+  return 0;
 }
+
+}  // namespace
+
+// One of the lab's study commands (Command above), with its numbers, and
+// the snapshot written anew: 1 or 0 for done or not, or the address of a
+// text (the CSV; "" or why a twin can't start).
+extern "C" EMSCRIPTEN_KEEPALIVE std::int32_t ballsStudy(int command, double a, double b) {
+  const std::int32_t result = run(command, a, b);
+  pageChanged();
+  return result;
 }

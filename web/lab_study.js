@@ -1,20 +1,58 @@
-// The lab's study (with lab.js, whose lab it wraps; web/lab_study.cpp in the
-// program): a step back (its button, and Shift+S) to the tick before,
-// exactly; Reverse, which negates every velocity at the tick shown and, as
-// many ticks on, says whether the world came back to the last bit or how
-// far it missed; a twin one rounding apart, its distance on a logarithmic
-// graph, the ticks at which it first differs and first stands a radius
-// apart, its scene text and both hashes with their commands; every ball's
-// numbers at the tick shown, and their CSV as balls-sim prints it; and a
-// notice when contacts can pass unseen. Each is off until asked for. What
-// a tick needs is in the snapshot: no call into the module a tick.
+// The lab's study (loaded by lab_study_start.js the first time a learner
+// opens it; web/lab_study.cpp in the program): Reverse, which negates every
+// velocity at the tick shown and, as many ticks on, says whether the world
+// came back to the last bit or how far it missed; a twin one rounding
+// apart, its distance on a logarithmic graph, the ticks at which the
+// positions first differ and a ball first stands a radius apart, its scene
+// text and both hashes with their commands; and every ball's numbers at
+// the tick shown, with their CSV as balls-sim prints it. Each is off until
+// asked for. What a tick needs is in the snapshot: no call into the module
+// a tick.
 'use strict';
 
-window.ballsLab = ((labOf) => (page) => {
-  const lab = labOf(page);
+window.ballsStudy = (page, lab, body) => {
   const M = Module;
   const { state, text } = page;
   const $ = (id) => document.getElementById(id);
+  // The commands of _ballsStudy (web/lab_study.cpp), by their numbers.
+  const study = (command, a = 0, b = 0) => M._ballsStudy(command, a, b);
+  // An element with its properties, its attributes (role and aria-*, which
+  // not every engine reflects) and its children.
+  const make = (tag, props, ...children) => {
+    const element = document.createElement(tag);
+    for (const [name, value] of Object.entries(props)) {
+      if (name === 'role' || name.startsWith('aria-')) element.setAttribute(name, value);
+      else element[name] = value;
+    }
+    element.append(...children);
+    return element;
+  };
+  const button = (id, label, more) => make('button', { id, type: 'button', textContent: label, ...more });
+  const numbers = 'radius mass x y z vx vy vz speed px py pz energy'.split(' ');
+  body.append(
+    make('p', { className: 'lab-row' }, button('study-reverse', 'Reverse')),
+    make('p', { id: 'study-reversal', className: 'study-line',
+      textContent: 'Reverse negates every velocity at the tick shown; run on as many ticks, and it should come back.' }),
+    make('fieldset', { className: 'study-twin' },
+      make('legend', { textContent: 'A twin one rounding apart: the large ball’s velocity moved' }),
+      make('label', { htmlFor: 'study-twin-axis', textContent: 'Component ' }),
+      make('select', { id: 'study-twin-axis' }, ...['x', 'y', 'z'].map((axis, i) => make('option', { value: i, textContent: axis }))),
+      make('label', { htmlFor: 'study-twin-units', textContent: ' Units in its last place ' }),
+      make('input', { id: 'study-twin-units', type: 'text', inputMode: 'numeric', value: '1', size: 4, 'aria-describedby': 'study-twin-error' }),
+      ' ', button('study-twin', 'Twin', { 'aria-pressed': 'false' }),
+      make('span', { id: 'study-twin-error', className: 'error' })),
+    make('div', { id: 'study-twin-view', hidden: true },
+      make('p', { id: 'study-twin-text' }),
+      make('canvas', { id: 'study-twin-graph', role: 'img', 'aria-describedby': 'study-twin-text',
+        'aria-label': 'The largest distance between matching balls, on a logarithmic scale' }),
+      make('p', { id: 'study-twin-hashes', className: 'study-code' })),
+    make('p', { className: 'lab-row' }, button('study-rows-toggle', 'Every ball’s numbers', { 'aria-expanded': 'false', 'aria-controls': 'study-rows' })),
+    make('div', { id: 'study-rows', hidden: true },
+      make('p', { className: 'lab-row' }, button('study-csv', 'Download CSV'), ' ', make('span', { id: 'study-csv-text' })),
+      make('div', { className: 'study-table', role: 'region', 'aria-label': 'Every ball’s numbers at the tick shown', tabIndex: 0 },
+        make('table', {}, make('thead', {}, make('tr', {}, ...['ball', ...numbers].map((name) =>
+          make('th', { scope: 'col', textContent: name === 'energy' ? 'kinetic energy' : name })))),
+        make('tbody', { id: 'study-rows-body' })))));
   const spoken = $('announce');
   const say = (words) => { spoken.textContent = words; };
   // Words for news a command or a tick brings (the twin's first
@@ -27,30 +65,12 @@ window.ballsLab = ((labOf) => (page) => {
   const sceneOption = () => lab.sceneOption();
   const code = (words) => Object.assign(document.createElement('code'), { textContent: words });
 
-  // A step back: on a paused page, the tick before, as the copies the
-  // session keeps replay it.
-  const back = $('study-back');
-  function stepBack() {
-    if (!page.paused() || state.seeking) return;
-    const done = M._ballsStepBack();
-    page.update();
-    if (done) page.announce('Stepped back');
-    else say(`No step back from tick ${state.tick}: it is the first tick of this run, or of its last reversal.`);
-  }
-  back.addEventListener('click', stepBack);
-  document.addEventListener('keydown', (event) => {
-    if (event.key !== 'S' || !event.shiftKey || event.repeat || event.ctrlKey || event.altKey || event.metaKey ||
-      (event.target instanceof Element && event.target.closest('input, select, textarea'))) return;
-    stepBack();
-    event.preventDefault();
-  });
-
   // A run reversed, and how it came back.
   const reversal = $('study-reversal');
   let told = -1; // the reversal whose coming back was told
   function reverse() {
     if (state.seeking) return;
-    M._ballsReverse();
+    study(4);
     page.update();
     told = -1;
     const words = `Reversed at tick ${state.reversedAt}: every velocity negated. At tick ${state.backAt}, ` +
@@ -89,7 +109,7 @@ window.ballsLab = ((labOf) => (page) => {
   let heard = { different: -1, apart: -1 };
   function toggleTwin() {
     if (state.twinOn) {
-      M._ballsStopTwin();
+      study(6);
     } else {
       const units = twinUnits.value.trim();
       if (!/^[-+]?[0-9]{1,16}$/.test(units) || Number(units) === 0) {
@@ -97,7 +117,7 @@ window.ballsLab = ((labOf) => (page) => {
         twinUnits.setAttribute('aria-invalid', 'true');
         return;
       }
-      const reason = text(M._ballsStartTwin(Number(twinAxis.value), Number(units)));
+      const reason = text(study(5, Number(twinAxis.value), Number(units)));
       twinError.textContent = reason;
       twinUnits.setAttribute('aria-invalid', reason ? 'true' : 'false');
       if (reason) return;
@@ -171,7 +191,7 @@ window.ballsLab = ((labOf) => (page) => {
   // Every ball's numbers, in a table of their own, shown on asking.
   const rowsToggle = $('study-rows-toggle');
   const rowsBox = $('study-rows');
-  const body = $('study-rows-body');
+  const rowsBody = $('study-rows-body');
   let cells = [], marked = -1;
   function showRows() {
     if (!state.rowsShown) return;
@@ -179,7 +199,7 @@ window.ballsLab = ((labOf) => (page) => {
     if (cells.length !== state.ballCount) {
       marked = -1;
       cells = [];
-      body.replaceChildren(...Array.from({ length: state.ballCount }, (_, i) => {
+      rowsBody.replaceChildren(...Array.from({ length: state.ballCount }, (_, i) => {
         const row = document.createElement('tr');
         const head = Object.assign(document.createElement('th'), { scope: 'row', textContent: String(i) });
         const numbers = Array.from({ length: 13 }, () => document.createElement('td'));
@@ -206,7 +226,7 @@ window.ballsLab = ((labOf) => (page) => {
   M.canvas.addEventListener('pointerup', marking);
   rowsToggle.addEventListener('click', () => {
     const open = !state.rowsShown;
-    M._ballsShowRows(open ? 1 : 0);
+    study(open ? 0 : 1);
     page.readState();
     rowsToggle.setAttribute('aria-expanded', String(open));
     rowsBox.hidden = !open;
@@ -215,7 +235,7 @@ window.ballsLab = ((labOf) => (page) => {
   // The CSV of the tick shown: balls-sim --ticks N --every N's header and
   // tick N's rows, byte for byte.
   $('study-csv').addEventListener('click', () => {
-    const csv = text(M._ballsCsv());
+    const csv = text(study(2));
     const link = Object.assign(document.createElement('a'), {
       href: URL.createObjectURL(new Blob([csv], { type: 'text/csv' })),
       download: `balls-tick-${state.tick}.csv`,
@@ -226,38 +246,18 @@ window.ballsLab = ((labOf) => (page) => {
     setTimeout(() => URL.revokeObjectURL(link.href), 10000);
   });
 
-  // Contacts that can pass unseen, beside the scene.
-  const unseen = $('study-unseen');
-  const unseenText = $('study-unseen-text');
-  function showUnseen() {
-    if (unseen.hidden === !state.unseen && !(state.unseen && page.paused())) return;
-    unseen.hidden = !state.unseen;
-    if (state.unseen) {
-      unseenText.textContent = `At tick ${state.tick}, ball ${state.unseenBall} moves ${state.unseenDistance} units in one tick, ` +
-        `more than ${state.unseenReach}, the whole reach across the smallest ball: a head-on contact can pass unseen.`;
-    }
-  }
-
-  const controls = [back, $('study-reverse'), twinButton, rowsToggle];
-  function study() {
-    back.disabled = !page.paused() || state.seeking === 1;
-    for (const control of controls.slice(1)) control.disabled = state.seeking === 1;
-    showTwin();
-    showRows();
-    showUnseen();
-    showReversal();
-  }
+  const controls = [$('study-reverse'), twinButton, rowsToggle];
   return {
-    ...lab,
-    begin() { lab.begin(); study(); },
-    shown() { lab.shown(); study(); },
+    shown() {
+      for (const control of controls) control.disabled = state.seeking === 1;
+      showTwin();
+      showRows();
+      showReversal();
+    },
     ticked() {
-      lab.ticked();
       if (state.twinOn) showTwin();
       showRows();
-      showUnseen();
       if (state.reversed) showReversal();
     },
-    seekMoved() { lab.seekMoved(); if (!state.seeking) study(); },
   };
-})(window.ballsLab);
+};

@@ -398,24 +398,27 @@ test('the page runs under its Content-Security-Policy, with Trusted Types too, a
 // Every byte that the server sends for a first visit, on a browser origin
 // new to it, until the page runs and its service worker has kept the site,
 // as this server sends them (uncompressed; a host that compresses sends
-// fewer): nothing twice, and no more than 115 000 bytes for the page itself,
+// fewer): nothing twice, and no more than 125 000 bytes for the page itself,
 // the document and what it loads to run. The rest is what makes it work
 // offline and installable: the service worker, the manifest and the icon
-// that Chromium fetches from it on every visit.
-test('a first visit downloads the page in at most 115 000 bytes, and nothing twice', async () => {
+// that Chromium fetches from it on every visit, and the lab's study
+// (lab_study.js and .css), which the page loads only when a learner opens
+// it, and the service worker keeps for offline.
+test('a first visit downloads the page in at most 125 000 bytes, and nothing twice', async () => {
   const server = await serve();
   const { page } = await openPage(browser, server.url);
   await assertRuns(page, 'first visit');
   await waitForOffline(page);
   await new Promise((resolve) => setTimeout(resolve, 500)); // anything late, as a favicon
   // And the guide with its figures, kept for offline.
-  const extra = (name) => ['/service_worker.js', '/manifest.webmanifest', '/balls-192.png'].includes(name) || name.startsWith('/guide/');
+  const extra = (name) => ['/service_worker.js', '/manifest.webmanifest', '/balls-192.png', '/lab_study.js', '/lab_study.css'].includes(name) ||
+    name.startsWith('/guide/');
   const sum = (list) => list.reduce((total, [, bytes]) => total + bytes, 0);
   const own = sum(server.served.filter(([name]) => !extra(name)));
   console.log(`first visit: the page ${own} bytes, all ${sum(server.served)}: ` +
     server.served.map(([name, bytes]) => `${name} ${bytes}`).join(', '));
   const names = server.served.map(([name]) => name);
   assert.deepEqual(names.filter((name, i) => names.indexOf(name) !== i), [], 'sent twice');
-  assert.ok(own <= 115000, `the page: ${own} bytes`);
+  assert.ok(own <= 125000, `the page: ${own} bytes`);
   await page.close();
 });

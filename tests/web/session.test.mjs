@@ -138,6 +138,8 @@ test('the page makes at most 3 calls into the module a tick with the lab open', 
 // still makes no call into the module: the snapshot carries all of it.
 test("the lab's study, every option on, makes no call into the module a tick", async () => {
   const { page, messages } = await countedPage('#tick=3');
+  await page.click('#study summary');
+  await page.waitForSelector('#study-twin', { timeout: 20000 });
   await page.click('#study-twin');
   await page.waitForFunction(() => ballsState().twinOn === 1 && !ballsState().seeking, { timeout: 20000 });
   await page.click('#study-reverse'); // back at tick 6, paused there

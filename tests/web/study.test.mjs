@@ -47,6 +47,13 @@ async function labPage(hash = '', options) {
   await opened.page.waitForFunction(() => window.ballsStats.firstFrame !== null && !ballsState().seeking, { timeout: 30000 });
   return opened;
 }
+// The study opened, and its script (lab_study.js) loaded and shown; only
+// then.
+async function openStudy(page) {
+  assert.equal(await page.$('#study-reverse'), null, 'the study was loaded before it was opened');
+  await page.click('#study summary');
+  await page.waitForSelector('#study-reverse', { timeout: 20000 });
+}
 
 // Every ball's numbers at the tick shown, and the download: the header and
 // tick N's rows of balls-sim --ticks N --every N, byte for byte, caught as
@@ -56,6 +63,7 @@ test("every ball's numbers and the CSV download are balls-sim's for the tick sho
   for (const { scene, tick } of cases) {
     const { page, messages } = await labPage(`#${scene ? `${scene}&` : ''}tick=${tick}`);
     const what = `${scene || 'the demo'} at tick ${tick}`;
+    await openStudy(page);
     assert.equal(await page.$eval('#study-rows', (box) => box.hidden), true, `${what}: shown before asked for`);
     await page.click('#study-rows-toggle');
     assert.equal(await page.$eval('#study-rows-toggle', (button) => button.getAttribute('aria-expanded')), 'true');
@@ -99,6 +107,7 @@ test("every ball's numbers and the CSV download are balls-sim's for the tick sho
   // sideways.
   const { page } = await labPage('#tick=5', { width: 390, height: 844, scale: 3, isMobile: true, hasTouch: true });
   await page.$eval('#lab', (lab) => { lab.open = true; });
+  await openStudy(page);
   await page.click('#study-rows-toggle');
   const fit = await page.evaluate(() => {
     const box = document.querySelector('.study-table');
@@ -156,6 +165,7 @@ test("the twin's hash is balls-sim's for its scene text, and its first differenc
   ];
   for (const { scene, axis, units, text, from, ticks } of cases) {
     const { page, messages } = await labPage(`#${scene ? `${scene}&` : ''}tick=${from}`);
+    await openStudy(page);
     assert.equal(await page.$eval('#study-twin-view', (view) => view.hidden), true);
     await page.evaluate(() => {
       window.heard = [];
@@ -206,6 +216,7 @@ test("the twin's hash is balls-sim's for its scene text, and its first differenc
 test('a reversal comes back as balls-sim --reverse-at N --ticks 2N does', async () => {
   for (const { scene, tick, back } of [{ scene: '', tick: 33, back: true }, { scene: '', tick: 34, back: false }, { scene: 'grid=2', tick: 20, back: null }]) {
     const { page, messages } = await labPage(`#${scene ? `${scene}&` : ''}tick=${tick}`);
+    await openStudy(page);
     await page.click('#study-reverse');
     assert.match(await textOf(page, 'announce'), new RegExp(`^Reversed at tick ${tick}: .* At tick ${2 * tick}, `));
     await page.click('#pause');
@@ -252,7 +263,8 @@ test('the lab says when contacts can pass unseen, and links to the guide', async
     assert.equal(passes, scene !== '', 'the cases no longer show what they should');
     assert.equal(await page.$eval('#study-unseen', (notice) => notice.hidden), !passes, scene);
     if (passes) {
-      assert.match(await textOf(page, 'study-unseen-text'), new RegExp(`^At tick ${tick}, ball \\d+ moves .* can pass unseen\\.$`));
+      assert.match(await page.$eval('#study-unseen span', (span) => span.textContent),
+        new RegExp(`^Contacts can pass unseen: at tick ${tick}, ball \\d+ moves [0-9.]+, more than its reach across the smallest ball, [0-9.]+\\.$`));
       const href = await page.$eval('#study-unseen a', (a) => a.getAttribute('href'));
       const [file, id] = href.split('#');
       assert.equal(file, 'guide/physics.html');
