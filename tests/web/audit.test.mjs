@@ -65,6 +65,8 @@ for (const scheme of ['light', 'dark']) {
         await page.$eval('#lab', (lab) => { lab.open = true; });
         await page.click('#study summary');
         await page.waitForSelector('#study-twin', { timeout: 20000 });
+        // Down a unit: the scene's x velocity of 5 is its key's highest.
+        if (hash) await page.$eval('#study-twin-units', (input) => { input.value = '-1'; });
         await page.click('#study-twin');
         await page.waitForFunction(() => ballsState().twinOn === 1 && !ballsState().seeking, { timeout: 20000 });
         await page.click('#study-rows-toggle');
