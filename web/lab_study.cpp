@@ -137,8 +137,12 @@ void PageState::writeStudy(const Session& session) {
   unseenBall = std::int32_t(reach.ball);
   unseenDistance = reach.distance;
   unseenReach = reach.reach;
-  PageState::rowsShown = ::rowsShown;
-  if (::rowsShown && numbersRoom != nullptr) writeNumbers(session.world().balls);
+  // Only while paused: the page's shortest form of a double (sim/
+  // shortest_double.cpp, for a standard library without a floating-point
+  // to_chars) takes about 20 us a number here, 11 ms for every ball's
+  // numbers, a third of a tick's time at 4 times slower.
+  PageState::rowsShown = ::rowsShown && session.paused() && !session.seeking();
+  if (PageState::rowsShown && numbersRoom != nullptr) writeNumbers(session.world().balls);
   rowsText = address(numbersRoom != nullptr ? numbersRoom : noText);
 }
 

@@ -49,7 +49,8 @@ window.ballsStudy = (page, lab, body) => {
     make('p', { className: 'lab-row' }, button('study-rows-toggle', 'Every ball’s numbers', { 'aria-expanded': 'false', 'aria-controls': 'study-rows' })),
     make('div', { id: 'study-rows', hidden: true },
       make('p', { className: 'lab-row' }, button('study-csv', 'Download CSV'), ' ', make('span', { id: 'study-csv-text' })),
-      make('div', { className: 'study-table', role: 'region', 'aria-label': 'Every ball’s numbers at the tick shown', tabIndex: 0 },
+      make('p', { id: 'study-rows-note', textContent: 'Pause or step to read every ball’s numbers at one tick.' }),
+      make('div', { id: 'study-rows-table', className: 'study-table', role: 'region', 'aria-label': 'Every ball’s numbers at the tick shown', tabIndex: 0 },
         make('table', {}, make('thead', {}, make('tr', {}, ...['ball', ...numbers].map((name) =>
           make('th', { scope: 'col', textContent: name === 'energy' ? 'kinetic energy' : name })))),
         make('tbody', { id: 'study-rows-body' })))));
@@ -193,7 +194,14 @@ window.ballsStudy = (page, lab, body) => {
   const rowsBox = $('study-rows');
   const rowsBody = $('study-rows-body');
   let cells = [], marked = -1;
+  let rowsAsked = false;
+  const rowsNote = $('study-rows-note');
+  const rowsTable = $('study-rows-table');
   function showRows() {
+    if (!rowsAsked) return;
+    // Written by the program only while paused (web/lab_study.cpp).
+    rowsNote.hidden = state.rowsShown === 1;
+    rowsTable.hidden = !state.rowsShown;
     if (!state.rowsShown) return;
     const lines = text(state.rowsText).split('\n');
     if (cells.length !== state.ballCount) {
@@ -225,7 +233,7 @@ window.ballsStudy = (page, lab, body) => {
   document.addEventListener('keydown', marking);
   M.canvas.addEventListener('pointerup', marking);
   rowsToggle.addEventListener('click', () => {
-    const open = !state.rowsShown;
+    const open = (rowsAsked = !rowsAsked);
     study(open ? 0 : 1);
     page.readState();
     rowsToggle.setAttribute('aria-expanded', String(open));

@@ -42,7 +42,7 @@ class Session;
   F(i, missedBall, "the ball farthest from where it should be back")               \
   F(i, unseen, "1 when a head-on contact can pass unseen at this tick")            \
   F(i, unseenBall, "the ball that comes nearest to passing through unseen")        \
-  F(i, rowsShown, "1 while the page asks for every ball's numbers each tick")      \
+  F(i, rowsShown, "1 when rowsText holds every ball's numbers: asked, and paused") \
   F(i, rowsText, "each ball's radius,mass,x,y,z,vx,vy,vz,speed,px,py,pz,energy")
 
 #define BALLS_PAGE_STATE_FIELDS(F)                                                 \

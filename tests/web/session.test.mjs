@@ -134,8 +134,9 @@ test('the page makes at most 3 calls into the module a tick with the lab open', 
 });
 
 // With every option of the lab's study on (web/lab_study.js): the twin,
-// every ball's numbers, a selected ball and a reversal long past, a tick
-// still makes no call into the module: the snapshot carries all of it.
+// every ball's numbers (written only while paused), a selected ball and a
+// reversal long past, a tick still makes no call into the module: the
+// snapshot carries all of it.
 test("the lab's study, every option on, makes no call into the module a tick", async () => {
   const { page, messages } = await countedPage('#tick=3');
   await page.click('#study summary');
@@ -151,7 +152,9 @@ test("the lab's study, every option on, makes no call into the module a tick", a
   await page.click('#pause');
   await page.waitForFunction(() => window.ballsStats.ticks >= 10, { timeout: 20000 });
   const from = { calls: await callsOf(page), state: await stateOf(page) };
-  assert.deepEqual([from.state.twinOn, from.state.rowsShown, from.state.selected, from.state.reversed], [1, 1, 0, 1]);
+  // Every ball's numbers asked for, and written only once paused.
+  assert.deepEqual([from.state.twinOn, from.state.rowsShown, from.state.selected, from.state.reversed], [1, 0, 0, 1]);
+  assert.equal(await page.$eval('#study-rows-note', (note) => note.hidden), false);
   await page.waitForFunction((n) => window.ballsStats.ticks >= n, { timeout: 20000 }, from.state.tick + 40);
   const to = { calls: await callsOf(page), state: await stateOf(page) };
   const made = Object.entries(to.calls.byName).map(([name, n]) => [name, n - (from.calls.byName[name] || 0)]).filter(([, n]) => n > 0);
