@@ -27,12 +27,12 @@ PACKAGE_PACKAGES=(dpkg-dev lintian desktop-file-utils appstream piuparts mmdebst
 # What the Windows build and its tests under Wine need besides (dpkg-dev
 # unpacks freeglut's source package).
 WINDOWS_PACKAGES=(mingw-w64 wine wine64 dpkg-dev zip unzip)
-# What the page and its tests need besides: Emscripten, cmark (which renders
-# the learners' guide for the site), terser (which minifies the page's
+# What the page and its tests need besides: Emscripten, cmark-gfm (which renders
+# the learners' guide for the site, tables too), terser (which minifies the page's
 # scripts, web/minify.mjs), the two browsers that puppeteer-core
 # drives, and Node.js with npm. A Node.js that brings its own npm is left
 # alone: Debian's npm would conflict with it.
-WEB_PACKAGES=(emscripten cmark node-terser chromium firefox-esr nodejs)
+WEB_PACKAGES=(emscripten cmark-gfm node-terser chromium firefox-esr nodejs)
 command -v npm >/dev/null 2>&1 || WEB_PACKAGES+=(npm)
 # What the cross-build check needs besides: Debian's cross compiler,
 # g++-<triple>, for each architecture of cmake/architectures.txt.

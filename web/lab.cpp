@@ -1,7 +1,8 @@
 // The page's lab: the commands of the page (lab.js) beyond watching the
-// session. It starts the session again from a scene given as text, resets
-// it, selects a ball (by its index, or by the pixel under the pointer,
-// through the page renderer's own view and projection), sets the view, and
+// session. It starts the session again from a scene given as text, or with
+// one key's value changed, resets it, selects a ball (by its index, or by
+// the pixel under the pointer, through the page renderer's own view and
+// projection, within a finger's reach), sets the view, and
 // opens a far tick in slices, each of at most about 16 ms, with the page
 // told between them. What the lab shows (the selected ball's numbers, the
 // tick's exchanges, the totals' history) is in the snapshot
@@ -67,11 +68,12 @@ void nextSlice(void* number) {
 }
 
 // The scene's keys as JSON, from kSceneKeys, in the help's order: a list
-// of [name, kind, lowest, highest, default, help, [choices]], where kind is
+// of [name, kind, lowest, highest, default, help, label, [choices]], where kind is
 // SceneKey::Kind's value (0 whole, 1 number, 2 vector, 3 choice):
-// [["sheet",0,0,7,"5","side of the sheet of small balls",[]],...]. Written
-// once into room of its own: no key's text needs escaping, as no name,
-// help or choice holds a quote or a backslash.
+// [["sheet",0,0,7,"5","side of the sheet of small balls","Small balls, side
+// of the sheet",[]],...]. Written once into room of its own: no key's text
+// needs escaping, as no name, help, label or choice holds a quote or a
+// backslash (tests/world/scene_key_test.cpp).
 char keysText[2048];
 char* keysEnd = keysText;
 // Room kept for a number, and the final NUL.
@@ -103,6 +105,7 @@ void writeSceneKeys() {
     putNumber(key.highest);
     putQuoted(key.defaultText().c_str());
     putQuoted(key.help);
+    putQuoted(key.label);
     put(",[");
     for (std::size_t c = 0; c < key.choiceCount; ++c) {
       put(c ? ",\"" : "\"");
@@ -137,6 +140,22 @@ EMSCRIPTEN_KEEPALIVE const char* ballsSetScene() {
   Scene scene;
   error.clear();
   if (!parseScene(sceneText, scene, error)) return error.c_str();
+  startPageScene(scene);
+  pageChanged();
+  return "";
+}
+
+// Tick 0 of the session's scene with one key's value changed to the text in
+// the room (for a vector, its three numbers), judged alone by the scene
+// reader and the other keys as the session's scene holds them; "" then, or
+// why not, in the reader's words, with the session left as it was. So a
+// value refused at one key never blocks a change of another.
+EMSCRIPTEN_KEEPALIVE const char* ballsSetKey(int index) {
+  error.clear();
+  if (index < 0 || std::size_t(index) >= kSceneKeyCount) return "no such key";
+  Scene scene = pageSession().scene();
+  if (!parseSceneValue(kSceneKeys[index], sceneText, scene, error) || !scene.fits(error))
+    return error.c_str();
   startPageScene(scene);
   pageChanged();
   return "";
@@ -183,12 +202,17 @@ EMSCRIPTEN_KEEPALIVE void ballsSelect(int index) {
 
 // Selects the ball under the point (x, y) of the drawing buffer, in pixels
 // from its top left: the nearest one that the ray from the eye through that
-// point meets, or none. The ray and the centres are in eye space, through
-// the renderer's own view matrix and the frustum of its projection.
-EMSCRIPTEN_KEEPALIVE void ballsPick(double x, double y) {
+// point meets; else the one whose drawn edge is nearest the point, if it is
+// within `reach` pixels of it (a finger's width: small balls are a few
+// pixels across on a phone); else none. The ray and the centres are in eye
+// space, through the renderer's own view matrix and the frustum of its
+// projection, and a ball is drawn as a disc of its radius over its depth.
+EMSCRIPTEN_KEEPALIVE void ballsPick(double x, double y, double reach) {
   const World& world = pageSession().world();
   const ViewSetup setup = ViewSetup::forWindow(world.viewWidth, world.viewHeight);
   int nearest = -1;
+  int closest = -1;
+  double closestGap = reach;
   if (setup.changesView && setup.hasFrustum()) {
     const ViewMatrix projection = ViewMatrix::projection(setup);
     const ViewMatrix view = ViewMatrix::view(world.angleX, world.angleY);
@@ -205,17 +229,32 @@ EMSCRIPTEN_KEEPALIVE void ballsPick(double x, double y) {
       const Ball& ball = world.balls[i];
       const ViewMatrix modelView = view.at(ball.position);
       const Vector3 centre{modelView.m[12], modelView.m[13], modelView.m[14]};
+      if (centre.z >= 0) continue;  // behind the eye
       // Where along the ray it comes closest to the centre, and how close.
       const double along = dot(centre, ray) / ray.squaredLength();
       const Vector3 off = centre - ray * along;
-      const double reach = ball.radius;
+      const double radius = ball.radius;
       const double missed = off.squaredLength();
-      if (along <= 0 || missed > reach * reach) continue;
-      // Where the ray enters the sphere, in lengths of the ray.
-      const double hit = along - std::sqrt(reach * reach - missed) / rayLength;
-      if (nearest < 0 || hit < nearestHit) nearest = int(i), nearestHit = hit;
+      if (along > 0 && missed <= radius * radius) {
+        // Where the ray enters the sphere, in lengths of the ray.
+        const double hit = along - std::sqrt(radius * radius - missed) / rayLength;
+        if (nearest < 0 || hit < nearestHit) nearest = int(i), nearestHit = hit;
+        continue;
+      }
+      // Missed: how far the point is from the edge of the ball as drawn, in
+      // the drawing buffer's pixels.
+      const double depth = -centre.z;
+      const double drawnX =
+          ((projection.m[0] * centre.x + projection.m[8] * centre.z) / depth + 1) / 2 *
+          world.viewWidth;
+      const double drawnY =
+          (1 - (projection.m[5] * centre.y + projection.m[9] * centre.z) / depth) / 2 *
+          world.viewHeight;
+      const double drawnRadius = radius * projection.m[5] * world.viewHeight / 2 / depth;
+      const double gap = std::hypot(x - drawnX, y - drawnY) - drawnRadius;
+      if (gap <= closestGap) closest = int(i), closestGap = gap;
     }
   }
-  ballsSelect(nearest);
+  ballsSelect(nearest >= 0 ? nearest : closest);
 }
 }

@@ -1,5 +1,6 @@
 // The page as a lab (with page.js, which starts it once the program runs):
-// a panel that sets each key of the starting scene, Reset (and R), a
+// a panel that sets each key of the starting scene, each field judged on
+// its own by the program's scene reader, Reset (and R), a
 // selected ball's numbers and its mark, the exchanges of the tick shown,
 // the speed (1, 1/2, 1/4 or 1/8 of the ticks a second, the same ticks), live
 // graphs of the totals, and the address, which carries the scene, and when
@@ -20,87 +21,135 @@ window.ballsLab = (page) => {
     return element;
   };
 
-  // The scene's text into the program's room for it, and that scene
-  // started at its tick 0, read once (lab.cpp): then '', or why it can't
-  // start, the session left as it was. A text too long for the room can't.
+  // A text into the program's room for it (1024 bytes with its NUL), then
+  // the command that reads it there (lab.cpp): '' for a scene started at its
+  // tick 0, or why not, in the scene reader's words, the session left as it
+  // was. The program's reader is the one judge of a value.
   const room = state.sceneRoom;
-  const setScene = (sceneText) => {
-    if (M.lengthBytesUTF8(sceneText) > 1000) return 'the scene is longer than 1000 bytes';
-    M.stringToUTF8(sceneText, room, 1024);
-    return text(M._ballsSetScene());
+  const judged = (written, command) => {
+    if (M.lengthBytesUTF8(written) > 1000) return 'the scene is longer than 1000 bytes';
+    M.stringToUTF8(written, room, 1024);
+    return text(command());
   };
+  // A whole scene's text, read once.
+  const setScene = (sceneText) => judged(sceneText, () => M._ballsSetScene());
 
   // The scene's keys, from their one table in the program
   // (world/scene_keys.cpp): each key's name, kind (whole, number, vector or
-  // choice: 0 ... 3), range, default, one line of help (the control's
-  // label) and, for a choice, its names.
-  const keys = JSON.parse(text(state.sceneKeys)).map(([name, kind, lowest, highest, byDefault, help, choices]) =>
-    ({ name, kind, lowest, highest, default: byDefault, help, choices }));
-  const kVector = 2, kChoice = 3;
+  // choice: 0 ... 3), range, default, one line of help, the control's
+  // label and, for a choice, its names.
+  const keys = JSON.parse(text(state.sceneKeys)).map(([name, kind, lowest, highest, byDefault, help, label, choices], index) =>
+    ({ name, kind, lowest, highest, default: byDefault, help, label, choices, index }));
+  const kWhole = 0, kVector = 2, kChoice = 3;
   const panel = $('lab-scene');
   const inputs = {}; // key: its inputs
+  // Each key's value as the session's scene has it, as its text was given:
+  // a text for each input ("+2.5" stays "+2.5").
+  const good = {};
+  // The inputs whose value the reader refused, each with its reason.
+  const refused = new Map();
   for (const k of keys) {
     const id = `lab-${k.name}`;
-    const label = k.help[0].toUpperCase() + k.help.slice(1);
+    const label = k.label;
+    // The key's help, as balls-sim --help gives it: heard with the control,
+    // and shown on hovering it; the panel shows the short label.
+    const help = make('span', { className: 'spoken', id: `${id}-help` }, `${k.help[0].toUpperCase()}${k.help.slice(1)}.`);
     const hint = make('span', { className: 'hint', id: `${id}-hint` },
       k.kind === kChoice ? `default ${k.default}` : `${k.lowest} to ${k.highest}, default ${k.default}`);
     const error = make('span', { className: 'error', id: `${id}-error` });
-    // Whole numbers step by 1, numbers by a tenth of their range.
-    const step = [1, (k.highest - k.lowest) / 10, 'any'][k.kind];
+    const kept = make('span', { className: 'kept', id: `${id}-kept` });
+    // The arrow keys step a number by 1 (a whole one) or a tenth of its range.
+    const step = k.kind === kWhole ? 1 : (k.highest - k.lowest) / 10;
+    // Text fields, not number fields: a number field hands the page the
+    // browser's cleaned-up value ('' for "abc", "05" for "0,5"), and takes
+    // numbers the reader does not (".5", "1e-1"). The reader judges the
+    // text as typed.
     const field = (name, value, label) => {
       const input = k.kind === kChoice
         ? make('select', { id: name }, ...k.choices.map((choice) => make('option', { value: choice, textContent: choice })))
-        : make('input', { id: name, type: 'number', min: k.lowest, max: k.highest, step, inputMode: 'decimal' });
+        : make('input', {
+          id: name, type: 'text', autocomplete: 'off', spellcheck: false,
+          // No minus on some phones' decimal keyboards.
+          inputMode: k.kind === kWhole ? 'numeric' : k.lowest < 0 ? 'text' : 'decimal',
+        });
       input.value = value;
-      input.setAttribute('aria-describedby', `${id}-hint ${id}-error`);
-      input.addEventListener('change', () => chosen(k));
+      input.setAttribute('aria-describedby', `${id}-help ${id}-hint ${id}-error ${id}-kept`);
+      input.title = help.textContent;
+      input.addEventListener('change', () => chosen(k, input));
+      if (k.kind !== kChoice) {
+        input.setAttribute('aria-keyshortcuts', 'ArrowUp ArrowDown');
+        input.addEventListener('keydown', (event) => {
+          if ((event.key !== 'ArrowUp' && event.key !== 'ArrowDown') || event.altKey || event.ctrlKey || event.metaKey) return;
+          event.preventDefault();
+          const now = Number(input.value);
+          if (!input.value.trim() || !Number.isFinite(now)) return;
+          const next = Math.round((now + (event.key === 'ArrowUp' ? step : -step)) * 1e9) / 1e9;
+          input.value = String(Math.min(k.highest, Math.max(k.lowest, next)));
+          chosen(k, input);
+        });
+      }
       return [make('label', { htmlFor: name, textContent: label }), input];
     };
     const axes = k.kind === kVector ? ['x', 'y', 'z'] : null;
     const parts = axes
       ? [make('fieldset', {}, make('legend', { textContent: label }),
-        ...axes.flatMap((axis, i) => field(`${id}-${axis}`, k.default.split(',')[i], axis)), hint, error)]
-      : [...field(id, k.default, label), hint, error];
+        ...axes.flatMap((axis, i) => field(`${id}-${axis}`, k.default.split(',')[i], axis)), help, hint, error, kept)]
+      : [...field(id, k.default, label), help, hint, error, kept];
     panel.append(make('div', { className: 'lab-key' }, ...parts));
     inputs[k.name] = axes ? axes.map((axis) => $(`${id}-${axis}`)) : [$(id)];
+    good[k.name] = axes ? k.default.split(',') : [k.default];
   }
 
-  const valueOf = (k) => inputs[k.name].map((input) => input.value.trim()).join(',');
-  // The scene as text: the keys that differ from their defaults, in the
-  // panel's order.
-  const panelScene = () => keys.filter((k) => valueOf(k) !== k.default).map((k) => `${k.name}=${valueOf(k)}`).join('&');
+  // The scene as the session runs it, as text: the keys whose values
+  // differ from their defaults, in the panel's order.
+  let scene = '';
+  const sceneOfGood = () => keys.filter((k) => good[k.name].join(',') !== k.default)
+    .map((k) => `${k.name}=${good[k.name].join(',')}`).join('&');
+
+  // A key's marks: the reader's reason for each refused input beside the
+  // key, and the value the scene keeps meanwhile.
+  function mark(k) {
+    const reasons = [...new Set(inputs[k.name].filter((input) => refused.has(input)).map((input) => refused.get(input)))];
+    $(`lab-${k.name}-error`).textContent = reasons.join(' ');
+    $(`lab-${k.name}-kept`).textContent = reasons.length ? `The scene keeps ${k.name}=${good[k.name].join(',')}.` : '';
+    for (const input of inputs[k.name]) input.setAttribute('aria-invalid', refused.has(input) ? 'true' : 'false');
+  }
+
+  // The panel as a scene's text gives it (as the reader took it), with no
+  // marks.
   const setPanel = (sceneText) => {
-    const given = new Map(sceneText ? sceneText.split('&').map((pair) => pair.split('=')) : []);
-    for (const k of keys) (given.has(k.name) ? given.get(k.name) : k.default).split(',').forEach((v, i) => { inputs[k.name][i].value = v; });
+    const given = new Map(sceneText ? sceneText.split('&').map((pair) => [pair.slice(0, pair.indexOf('=')), pair.slice(pair.indexOf('=') + 1)]) : []);
+    refused.clear();
+    for (const k of keys) {
+      const value = given.has(k.name) ? given.get(k.name) : k.default;
+      good[k.name] = k.kind === kVector ? value.split(',') : [value];
+      good[k.name].forEach((v, i) => { inputs[k.name][i].value = v; });
+      mark(k);
+    }
   };
 
-  // The scene as the session runs it.
-  let scene = '';
-
-  // A value refused: the program's reason, beside the key it names, or
-  // beside the key just changed for a reason that names none (balls that
-  // would start overlapping or outside the box).
-  function explain(reason, changed) {
-    const named = keys.find((k) => reason.startsWith(`${k.name} `)) || (reason && changed);
-    for (const k of keys) {
-      const bad = k === named;
-      $(`lab-${k.name}-error`).textContent = bad ? reason : '';
-      for (const input of inputs[k.name]) input.setAttribute('aria-invalid', bad ? 'true' : 'false');
-    }
-  }
-
-  // A control changed: that scene, from its tick 0, if it can start;
-  // paused or running as it was.
-  function chosen(changed) {
-    const wanted = panelScene();
-    if (wanted === scene) {
-      explain('');
+  // An input changed: judged on its own, the rest of the scene as the
+  // session runs it. Taken, that scene from its tick 0, paused or running
+  // as it was; refused, marked where it stands, and the scene as it was.
+  // Either way the other keys' marks stay as they are.
+  function chosen(k, input) {
+    const axis = inputs[k.name].indexOf(input);
+    const wanted = good[k.name].map((value, i) => (i === axis ? input.value : value));
+    if (wanted.join(',') === good[k.name].join(',')) {
+      refused.delete(input);
+      mark(k);
       return;
     }
-    const reason = setScene(wanted);
-    explain(reason, changed);
-    if (reason) return;
-    scene = wanted;
+    const reason = judged(wanted.join(','), () => M._ballsSetKey(k.index));
+    if (reason) {
+      refused.set(input, reason);
+      mark(k);
+      return;
+    }
+    refused.delete(input);
+    good[k.name] = wanted;
+    mark(k);
+    scene = sceneOfGood();
     started('Reset');
   }
 
@@ -135,68 +184,56 @@ window.ballsLab = (page) => {
     showBall();
   }
 
-  // The shown tick's exchanges, as balls-sim --collisions prints them.
+  // The shown tick's exchanges: a small table each, whose cells wrap to
+  // the box's width, and, on asking, the CSV that balls-sim --collisions
+  // prints for them.
   const exchangeView = $('lab-exchanges');
+  const exchangeList = $('lab-exchange-list');
   const exchanges = () => (state.exchangeCount ? text(state.exchangeText).split('\n').map((row) => row.split(',')) : []);
+  const cell = (tag, content, scope) => make(tag, scope ? { scope } : {}, content);
+  const exchangeTable = ([a, b, nx, ny, nz, va, vb, vaAfter, vbAfter]) => make('table', { className: 'exchange' },
+    make('caption', {}, `Ball ${a} with ball ${b}, along the line of centres ${nx}, ${ny}, ${nz}`),
+    make('thead', {}, make('tr', {}, cell('th', 'ball', 'col'), cell('th', 'speed along it before', 'col'), cell('th', 'after', 'col'))),
+    make('tbody', {},
+      make('tr', {}, cell('th', a, 'row'), cell('td', va), make('td', { className: 'after' }, vaAfter)),
+      make('tr', {}, cell('th', b, 'row'), cell('td', vb), make('td', { className: 'after' }, vbAfter))));
   function showExchanges() {
-    exchangeView.textContent = page.paused()
-      ? ['tick,a,b,nx,ny,nz,va,vb,va_after,vb_after', ...exchanges().map((row) => `${state.tick},${row.join(',')}`)].join('\n')
-      : 'Pause or step to list the exchanges of one tick.';
+    if (!page.paused()) {
+      exchangeView.textContent = exchangeList.textContent = 'Pause or step to list the exchanges of one tick.';
+      return;
+    }
+    const rows = exchanges();
+    exchangeView.textContent = ['tick,a,b,nx,ny,nz,va,vb,va_after,vb_after', ...rows.map((row) => `${state.tick},${row.join(',')}`)].join('\n');
+    if (rows.length) exchangeList.replaceChildren(...rows.map(exchangeTable));
+    else exchangeList.textContent = `No exchanges in tick ${state.tick}.`;
   }
 
-  // The graphs: the totals of the last ticks, from the session's history
-  // (world/totals_history.h), a ring of four doubles a tick in the
-  // module's memory: the energy, then the momentum's x, y and z.
-  // The i-th oldest tick's total of that series.
-  const sample = (i, series) => M.HEAPF64[state.historySamples / 8 +
-    ((state.historyNewest + state.historyLength + 1 - state.historyCount + i) % state.historyLength) * 4 + series];
+  // The graphs (graphs.js): the totals of the last ticks, from the
+  // session's history (world/totals_history.h), a ring in the module's
+  // memory of four doubles a tick (the energy, then the momentum's x, y
+  // and z) and of each one's tick number.
   const graph = $('lab-graphs');
-  // Drawn by the processor: a small canvas redrawn every tick costs the
-  // browser's graphics path more than it saves (in headless Chromium, 2.5
-  // ticks a second of 25).
-  const context = graph.getContext('2d', { willReadFrequently: true });
-  const graphNames = ['kinetic energy (mass × (unit/tick)²)', 'momentum x (mass × unit/tick)', 'momentum y', 'momentum z'];
-  const range = (series) => {
-    let low = Infinity, high = -Infinity;
-    for (let i = 0; i < state.historyCount; ++i) {
-      const v = sample(i, series);
-      low = Math.min(low, v);
-      high = Math.max(high, v);
+  const units = ['mass × (unit/tick)²', 'mass × unit/tick', 'mass × unit/tick', 'mass × unit/tick'];
+  const names = ['kinetic energy', 'momentum x', 'momentum y', 'momentum z'];
+  let series = null;
+  const held = () => {
+    // Views made again only if the module's memory was replaced by a growth.
+    if (!series || series.lines[0].values.buffer !== M.HEAPF64.buffer) {
+      const values = new Float64Array(M.HEAPF64.buffer, state.historySamples, state.historyLength * 4);
+      series = {
+        length: state.historyLength, count: 0, newest: 0,
+        ticks: new BigUint64Array(M.HEAPF64.buffer, state.historyTicks, state.historyLength),
+        lines: names.map((name, i) => ({ name, unit: units[i], values, offset: i, stride: 4 })),
+      };
     }
-    return [low, high];
+    series.count = state.historyCount;
+    series.newest = state.historyNewest;
+    return series;
   };
-  const round = (v) => (Math.abs(v) < 1e-9 ? 0 : Number(v.toPrecision(6)));
-  function drawGraphs() {
-    const filled = state.historyCount, length = state.historyLength;
-    if (!filled) return;
-    const { width, height } = graph;
-    const row = height / 4;
-    context.clearRect(0, 0, width, height);
-    context.font = `${Math.round(row / 5)}px system-ui, sans-serif`;
-    for (let series = 0; series < 4; ++series) {
-      const [low, high] = range(series);
-      const spread = high - low || Math.abs(high) || 1;
-      const top = series * row;
-      context.fillStyle = '#4a5865';
-      context.fillText(`${graphNames[series]}: ${round(sample(filled - 1, series))}`, 4, top + row / 4);
-      context.strokeStyle = ['#b3261e', '#0b5cad', '#1e7a34', '#7a4bb3'][series];
-      context.beginPath();
-      for (let i = 0; i < filled; ++i) {
-        const x = ((length - filled + i) / (length - 1)) * width;
-        const y = top + row - 4 - ((sample(i, series) - low) / spread) * (row * 0.6);
-        if (i) context.lineTo(x, y); else context.moveTo(x, y);
-      }
-      context.stroke();
-    }
-  }
+  const drawGraphs = () => ballsGraphs.draw(graph, held());
   const graphText = $('lab-graphs-text');
   function describeGraphs() {
-    if (!state.historyCount) return;
-    const spans = graphNames.map((name, series) => {
-      const [low, high] = range(series);
-      return `${name.replace(/ \(.*/, '')} from ${round(low)} to ${round(high)}`;
-    });
-    graphText.textContent = `Over the last ${state.historyCount} ticks: ${spans.join('; ')}.`;
+    graphText.textContent = ballsGraphs.describe(held());
   }
 
   // The address: the scene, and when paused the tick and a turned view;
@@ -246,17 +283,20 @@ window.ballsLab = (page) => {
   }
 
   // Opens the moment the address names (the demo's own scene at tick 0,
-  // for none); for one it can't open, the demo's own scene, saying what it
-  // ignored and why. The scene's text is read once.
+  // for none), as its decoded text (an address percent-encoded whole,
+  // "sheet%3D6%26tick%3D100", is "sheet=6&tick=100"). Each part is judged on
+  // its own: a scene the reader refuses gives the demo's own scene (and no
+  // tick or view of it); a tick or a view refused, or given twice, is left
+  // out, and the rest of the address opens. The notice says what it
+  // ignored, and why. The scene's text is read once.
   const notice = $('lab-notice');
   // At most 80 characters of what was ignored, then "…".
   const quote = (ignored) => {
     const characters = Array.from(ignored);
     return characters.length > 80 ? `${characters.slice(0, 80).join('')}…` : ignored;
   };
-  function tell(ignored, reason) {
-    notice.textContent = reason ? `The address asked for “${quote(ignored)}”, which this page ignored: ${reason}. ` +
-      'It shows the demo’s own scene instead.' : '';
+  function tell(ignored, reason, instead = 'It shows the demo’s own scene instead.') {
+    notice.textContent = reason ? `The address asked for “${quote(ignored)}”, which this page ignored: ${reason}. ${instead}` : '';
     notice.hidden = !reason;
   }
   function viewReason(view) {
@@ -266,26 +306,43 @@ window.ballsLab = (page) => {
       : `view must be two angles in degrees, x and y, not '${quote(view)}'`;
   }
   function open(hash) {
-    const pairs = hash.replace(/^#/, '').split('&').filter(Boolean);
-    const take = (name) => {
-      const found = pairs.find((pair) => pair.startsWith(`${name}=`));
-      if (found) pairs.splice(pairs.indexOf(found), 1);
-      return found && found.slice(name.length + 1);
+    let asked = hash.replace(/^#/, '');
+    try {
+      asked = decodeURIComponent(asked);
+    } catch {
+      // Not percent-encoding ("%zz"): the text as it is, for the reader.
+    }
+    const pairs = asked.split('&').filter(Boolean);
+    const ignored = [], reasons = [];
+    // The page's own keys, each taken out of the scene's text; given twice,
+    // both left out.
+    const take = (name, reasonOf) => {
+      const found = pairs.filter((pair) => pair.startsWith(`${name}=`));
+      for (const pair of found) pairs.splice(pairs.indexOf(pair), 1);
+      const value = found.length === 1 ? found[0].slice(name.length + 1) : undefined;
+      const reason = found.length > 1 ? `'${name}' is given twice` : value !== undefined ? reasonOf(value) : '';
+      if (!reason) return value;
+      ignored.push(...found);
+      reasons.push(reason);
+      return undefined;
     };
-    const tick = take('tick'), view = take('view');
+    const tick = take('tick', (value) => (page.wholeTick(value) ? ''
+      : `tick must be a whole number of ticks from 0 to ${page.kFarthestTick}, not '${quote(value)}'`));
+    const view = take('view', viewReason);
     const wanted = pairs.join('&');
-    let reason = tick !== undefined && !page.wholeTick(tick)
-      ? `tick must be a whole number of ticks from 0 to ${page.kFarthestTick}, not '${quote(tick)}'` : '';
-    if (!reason && view !== undefined) reason = viewReason(view);
-    if (!reason) reason = setScene(wanted);
-    tell(hash.replace(/^#/, ''), reason);
-    scene = reason ? '' : wanted;
-    if (reason) setScene('');
+    const sceneReason = setScene(wanted);
+    if (sceneReason) {
+      tell(asked, sceneReason);
+      setScene('');
+    } else {
+      tell(ignored.join('&'), reasons.join('; '), wanted || tick !== undefined ? 'It opens the rest of the address.' : undefined);
+    }
+    scene = sceneReason ? '' : wanted;
     setPanel(scene);
-    explain('');
     page.turned(false);
-    viewAsked = !reason && view !== undefined ? view.split(',').map(Number) : null;
-    if (!reason && tick !== undefined) {
+    const moment = !sceneReason && tick !== undefined;
+    viewAsked = moment && view !== undefined ? view.split(',').map(Number) : null;
+    if (moment) {
       // Paused there, as the session's seek leaves it.
       M._ballsSeek(Number(tick));
       page.readState();
@@ -338,16 +395,24 @@ window.ballsLab = (page) => {
     event.preventDefault();
   });
 
-  // A click or a tap that doesn't drag selects the ball under it, or none.
+  // A click or a tap that doesn't drag selects the ball under it, or else
+  // the nearest within a finger's reach of its drawn edge (kReach CSS
+  // pixels), or none. On a phone (the lab's one column, lab.css), the
+  // ball's numbers then come into view, if they are off the screen.
+  const phone = matchMedia('(max-width: 559px)');
+  const kReach = 20;
   let down = null;
   M.canvas.addEventListener('pointerdown', (event) => { down = [event.offsetX, event.offsetY]; });
   M.canvas.addEventListener('pointerup', (event) => {
     if (!down || Math.hypot(event.offsetX - down[0], event.offsetY - down[1]) > 4) return;
     const scale = M.canvas.width / M.canvas.clientWidth;
-    M._ballsPick(event.offsetX * scale, event.offsetY * scale);
+    M._ballsPick(event.offsetX * scale, event.offsetY * scale, kReach * scale);
     page.readState();
     showBall();
     down = null;
+    if (state.selected < 0 || !phone.matches || document.fullscreenElement || $('lab-body').hidden) return;
+    const box = ballView.getBoundingClientRect();
+    if (box.top < 0 || box.bottom > innerHeight) ballView.scrollIntoView({ block: 'nearest' });
   });
 
   window.addEventListener('hashchange', () => {

@@ -116,14 +116,24 @@ void PageState::write(const Session& session) {
   historyNewest = std::int32_t(history.newest);
   historyLength = std::int32_t(TotalsHistory::kLength);
   historySamples = address(history.samples);
+  historyTicks = address(history.ticks);
   writeStudy(session);
 }
 
-// The page reads each field at the sum of the sizes before it, and a
-// history's sample as four doubles.
-#define BALLS_PAGE_STATE_SIZE(kind, name, what) +sizeof(BALLS_PAGE_STATE_TYPE_##kind)
-static_assert(sizeof(PageState) == 0 BALLS_PAGE_STATE_FIELDS(BALLS_PAGE_STATE_SIZE),
-              "PageState has padding");
-#undef BALLS_PAGE_STATE_SIZE
+// The page reads each field at the sum of the sizes before it (room the
+// compiler adds after the last one is never read), and a history's sample
+// as four doubles.
+namespace {
+constexpr bool fieldsFollowOneAnother() {
+  std::size_t at = 0;
+#define BALLS_PAGE_STATE_AT(kind, name, what)        \
+  if (offsetof(PageState, name) != at) return false; \
+  at += sizeof(BALLS_PAGE_STATE_TYPE_##kind);
+  BALLS_PAGE_STATE_FIELDS(BALLS_PAGE_STATE_AT)
+#undef BALLS_PAGE_STATE_AT
+  return true;
+}
+}  // namespace
+static_assert(fieldsFollowOneAnother(), "PageState has padding between its fields");
 static_assert(sizeof(MotionTotals) == 4 * sizeof(double) && offsetof(MotionTotals, momentum) == 8,
               "MotionTotals is not its energy and then its momentum");

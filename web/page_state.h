@@ -75,6 +75,7 @@ class Session;
   F(i, historySamples,                                                             \
     "the address of the ring's first MotionTotals, each of 4 doubles: "            \
     "the energy, then the momentum's x, y and z")                                  \
+  F(i, historyTicks, "the address of the ring's first tick number, a uint64 each")   \
   BALLS_PAGE_STUDY_INTEGERS(F)
 
 #define BALLS_PAGE_STATE_TYPE_f double

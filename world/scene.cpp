@@ -1,5 +1,7 @@
 #include <string>
 
+#include "world/random.h"
+#include "world/start_afresh.h"
 #include "world/world.h"
 
 namespace {
@@ -51,6 +53,15 @@ void World::populate(const Scene& scene) {
   });
   restitution = scene.restitution;
   walls = scene.walls;
+}
+
+void startAfresh(World& world, const Scene& scene) {
+  const World fresh;
+  world.angleX = fresh.angleX;
+  world.angleY = fresh.angleY;
+  world.balls.clear();
+  randomState = 1;
+  world.populate(scene);
 }
 
 bool Scene::fits(std::string& error) const {

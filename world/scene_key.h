@@ -5,7 +5,8 @@
 
 #include "world/scene.h"
 
-// One key of a scene's text: its name, what it sets, its range, and where
+// One key of a scene's text: its name, what it sets, its range, its label
+// in the page's lab, and where
 // its value goes in a Scene. Every key is written once, in kSceneKeys
 // (scene_keys.cpp); the scene reader, its error lines, balls-sim's help, the
 // page's lab controls and the checks on the documentation all read them
@@ -22,7 +23,8 @@ struct SceneKey {
   Kind kind;
   double lowest;  // the range, for every kind but a choice
   double highest;
-  const char* help;  // one line, lower case, no final stop: what it sets
+  const char* help;   // one line, lower case, no final stop: what it sets
+  const char* label;  // a control's short name for it, as the page's lab shows it
 
   // Where the value goes: the one member of its kind's type.
   int Scene::*whole = nullptr;

@@ -12,29 +12,29 @@ using Kind = SceneKey::Kind;
 const char* const kMassNames[] = {"volume", "equal"};
 
 constexpr SceneKey whole(const char* name, int lowest, int highest, const char* help,
-                         int Scene::*member) {
-  SceneKey key{name, Kind::whole, double(lowest), double(highest), help};
+                         const char* label, int Scene::*member) {
+  SceneKey key{name, Kind::whole, double(lowest), double(highest), help, label};
   key.whole = member;
   return key;
 }
 
 constexpr SceneKey number(const char* name, double lowest, double highest, const char* help,
-                          double Scene::*member) {
-  SceneKey key{name, Kind::number, lowest, highest, help};
+                          const char* label, double Scene::*member) {
+  SceneKey key{name, Kind::number, lowest, highest, help, label};
   key.number = member;
   return key;
 }
 
 constexpr SceneKey vector(const char* name, double lowest, double highest, const char* help,
-                          Vector3 Scene::*member) {
-  SceneKey key{name, Kind::vector, lowest, highest, help};
+                          const char* label, Vector3 Scene::*member) {
+  SceneKey key{name, Kind::vector, lowest, highest, help, label};
   key.vector = member;
   return key;
 }
 
-constexpr SceneKey choice(const char* name, const char* help, Scene::Mass Scene::*member,
-                          const char* const* names, std::size_t count) {
-  SceneKey key{name, Kind::choice, 0, 0, help};
+constexpr SceneKey choice(const char* name, const char* help, const char* label,
+                          Scene::Mass Scene::*member, const char* const* names, std::size_t count) {
+  SceneKey key{name, Kind::choice, 0, 0, help, label};
   key.choice = member;
   key.choices = names;
   key.choiceCount = count;
@@ -73,16 +73,20 @@ std::string shortest(double value) {
 // code runs to make them. A new key needs a row here, its member in Scene (whose
 // initialiser is its default), the world code that uses it, and its tests.
 const SceneKey kSceneKeys[] = {
-    whole("sheet", 0, 7, "side of the sheet of small balls", &Scene::sheet),
-    whole("grid", 0, 3, "side of the grid of medium balls, 6 apart", &Scene::grid),
-    whole("radius", 1, 5, "the large ball's radius", &Scene::radius),
-    vector("velocity", -5, 5, "the large ball's velocity, in world units a tick", &Scene::velocity),
+    // name, range, help (balls-sim --help, the man page), label (the lab)
+    whole("sheet", 0, 7, "side of the sheet of small balls", "Small balls, side of the sheet",
+          &Scene::sheet),
+    whole("grid", 0, 3, "side of the grid of medium balls, 6 apart",
+          "Medium balls, side of the grid", &Scene::grid),
+    whole("radius", 1, 5, "the large ball's radius", "Large ball’s radius", &Scene::radius),
+    vector("velocity", -5, 5, "the large ball's velocity, in world units a tick",
+           "Large ball’s velocity", &Scene::velocity),
     number("restitution", 0, 1,
            "the share of the relative speed along the line of centres that a collision keeps",
-           &Scene::restitution),
+           "Restitution of collisions", &Scene::restitution),
     number("walls", 0, 1, "the share of a ball's speed across a wall that a bounce keeps",
-           &Scene::walls),
-    choice("mass", "each ball's mass: its radius cubed, or 1 for every ball", &Scene::mass,
+           "Restitution of the walls", &Scene::walls),
+    choice("mass", "each ball's mass: its radius cubed, or 1 for every ball", "Mass", &Scene::mass,
            kMassNames, sizeof kMassNames / sizeof kMassNames[0]),
 };
 

@@ -111,31 +111,7 @@ bool readPair(std::string_view name, std::string_view value, Scene& scene, std::
     error = "unknown key " + quoted(name) + "; the keys are " + keyNames();
     return false;
   }
-  bool read = false;
-  switch (key->kind) {
-    case SceneKey::Kind::whole:
-      read = readWhole(value, int(key->lowest), int(key->highest), scene.*key->whole);
-      break;
-    case SceneKey::Kind::number:
-      read = readNumber(value, key->lowest, key->highest, scene.*key->number);
-      break;
-    case SceneKey::Kind::vector:
-      read = readVector(value, key->lowest, key->highest, scene.*key->vector);
-      break;
-    case SceneKey::Kind::choice:
-      for (std::size_t i = 0; i < key->choiceCount && !read; ++i) {
-        if (value == key->choices[i]) {
-          scene.*key->choice = static_cast<Scene::Mass>(i);
-          read = true;
-        }
-      }
-      break;
-  }
-  if (!read) {
-    error = std::string(key->name) + " must be " + key->rangeWords() + ", not " +
-            (value.empty() ? "nothing" : quoted(value));
-  }
-  return read;
+  return parseSceneValue(*key, value, scene, error);
 }
 
 }  // namespace
@@ -179,4 +155,33 @@ std::string writeScene(const Scene& scene) {
     text += (text.empty() ? "" : "&") + std::string(kSceneKeys[i].name) + "=" + value;
   }
   return text;
+}
+
+bool parseSceneValue(const SceneKey& key, std::string_view value, Scene& scene,
+                     std::string& error) {
+  bool read = false;
+  switch (key.kind) {
+    case SceneKey::Kind::whole:
+      read = readWhole(value, int(key.lowest), int(key.highest), scene.*key.whole);
+      break;
+    case SceneKey::Kind::number:
+      read = readNumber(value, key.lowest, key.highest, scene.*key.number);
+      break;
+    case SceneKey::Kind::vector:
+      read = readVector(value, key.lowest, key.highest, scene.*key.vector);
+      break;
+    case SceneKey::Kind::choice:
+      for (std::size_t i = 0; i < key.choiceCount && !read; ++i) {
+        if (value == key.choices[i]) {
+          scene.*key.choice = static_cast<Scene::Mass>(i);
+          read = true;
+        }
+      }
+      break;
+  }
+  if (!read) {
+    error = std::string(key.name) + " must be " + key.rangeWords() + ", not " +
+            (value.empty() ? "nothing" : quoted(value));
+  }
+  return read;
 }

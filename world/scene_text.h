@@ -5,6 +5,8 @@
 
 #include "world/scene.h"
 
+struct SceneKey;
+
 // Reads a scene written as key=value pairs joined by '&', in any order, for
 // example "sheet=6&restitution=0.5"; a key left out keeps its default, and
 // "" is the default scene. The keys, their ranges and their defaults are
@@ -25,3 +27,9 @@ bool parseScene(std::string_view text, Scene& scene, std::string& error);
 // number that has a shortest text of at most 20 digits without an exponent:
 // every one from 0.001 up in magnitude, and 0.
 std::string writeScene(const Scene& scene);
+
+// One key's value, as parseScene reads it in a text, into scene: the other
+// keys stay as scene holds them. On a bad value returns false, with
+// parseScene's line for it, and leaves scene as it was. Whether the balls
+// then fit is the caller's to ask (Scene::fits).
+bool parseSceneValue(const SceneKey& key, std::string_view value, Scene& scene, std::string& error);

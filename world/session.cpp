@@ -1,17 +1,12 @@
 #include "world/session.h"
 
 #include "sim/ball_rows.h"
-#include "world/random.h"
+#include "world/start_afresh.h"
 
 void Session::start(const Scene& scene) {
   scene_ = scene;
-  const World fresh;
-  world_.angleX = fresh.angleX;
-  world_.angleY = fresh.angleY;
-  world_.balls.clear();
   // The pastel colours of a first start, whatever ran before.
-  randomState = 1;
-  world_.populate(scene_);
+  startAfresh(world_, scene_);
   tick_ = 0;
   seeking_ = false;
   if (keeps_.exchanges) {

@@ -3,10 +3,10 @@
 #include <cstring>
 #include <limits>
 
-#include "world/random.h"
 #include "world/scene_key.h"
 #include "world/scene_text.h"
 #include "world/square_root.h"
+#include "world/start_afresh.h"
 
 namespace {
 
@@ -80,14 +80,9 @@ bool Twin::start(const Scene& scene, Change change, std::string& error) {
 }
 
 void Twin::restart() {
-  const World fresh;
-  world_.angleX = fresh.angleX;
-  world_.angleY = fresh.angleY;
-  world_.balls.clear();
   // The same pastel colours as the session's world, and the generator left
   // as that world's start leaves it.
-  randomState = 1;
-  world_.populate(scene_);
+  startAfresh(world_, scene_);
   distance_ = 0.0;
   farthest_ = 0;
   firstDifferent_ = kNever;

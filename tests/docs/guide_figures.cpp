@@ -1,7 +1,10 @@
-// guide_figures [TICKS]: measures the figures that docs/physics.md quotes,
-// from the world itself, for the specified scene over TICKS ticks (100000).
-// Each line is "what: value", the value written as the guide writes it, so
-// that the test Docs.GuideQuotesTheMeasuredFigures can find it there.
+// guide_figures [TICKS]: measures the figures that the guide quotes, from
+// the world itself, for the specified scene over TICKS ticks (100000), and a
+// few of other scenes. Each line is "[documents] what: value": the guide's
+// documents that quote it (physics for docs/physics.md, teachers for
+// docs/teachers.md, students for docs/students.md), and the value written
+// as they write it, so that the test Docs.GuideQuotesTheMeasuredFigures can
+// find it in each of them, and name the figure and the document when not.
 //
 // It runs the tick phase by phase through World's public operations, in the
 // order World::advance runs them, so that it can see what each phase did,
@@ -19,6 +22,7 @@
 
 #include "world/exchange_log.h"
 #include "world/motion_totals.h"
+#include "world/scene_text.h"
 #include "world/world.h"
 #include "world/world_hash.h"
 
@@ -39,8 +43,41 @@ std::string fixed(double value, int decimals) {
   return text;
 }
 
+// A double in the shortest text that reads back to it, as balls-sim and
+// the page write it: 96.00000000000007, not 96.000000000000071.
+std::string shortest(double value) {
+  char text[64];
+  for (int digits = 1; digits <= 17; ++digits) {
+    std::snprintf(text, sizeof text, "%.*g", digits, value);
+    if (std::strtod(text, nullptr) == value) break;
+  }
+  return text;
+}
+
+// Which documents quote a figure.
+constexpr const char* kPhysics = "physics";
+constexpr const char* kBoth = "physics teachers";
+
+void say(const char* where, const char* what, const std::string& value) {
+  std::printf("[%s] %s: %s\n", where, what, value.c_str());
+}
+
 void say(const char* what, const std::string& value) {
-  std::printf("%s: %s\n", what, value.c_str());
+  say(kPhysics, what, value);
+}
+
+// A scene's run to `ticks`, summed as the world sums its totals.
+MotionTotals totalsAfter(const char* text, long ticks) {
+  Scene scene;
+  std::string error;
+  if (!parseScene(text, scene, error)) {
+    std::fprintf(stderr, "guide_figures: %s\n", error.c_str());
+    std::exit(1);
+  }
+  World world;
+  world.populate(scene);
+  for (long t = 0; t < ticks; ++t) world.advance();
+  return MotionTotals::of(world.balls);
 }
 
 bool sameBall(const Ball& a, const Ball& b) {
@@ -146,6 +183,11 @@ int main(int argc, char** argv) {
   double firstPassDepth = 0, deepestPass = 0;
   double fastest[5] = {0, 0, 0, 0, 0};  // by radius
   double energyBySize[5] = {0, 0, 0, 0, 0};
+  // The same means in kBlocks blocks of ticks from equipartitionFrom on, for
+  // their standard errors: the ticks of one block are far from independent,
+  // but blocks this long are (a longer block gives about the same error).
+  constexpr int kBlocks = 10;
+  std::vector<double> blockEnergy(kBlocks * 5, 0.0);
   int ballsOfSize[5] = {0, 0, 0, 0, 0};
   for (const Ball& ball : world.balls) ++ballsOfSize[ball.radius];
   const long equipartitionFrom = ticks / 5;  // 20 000 of 100 000
@@ -216,10 +258,11 @@ int main(int argc, char** argv) {
         firstDetection = tick;
         overlapAtFirstDetection = scanOverlap;
         // The push-apart moves each ball of the pair by half the overlap,
-        // so the pair's own centre of mass by that times (mB - mA) / M.
+        // so the pair's own centre of mass by that times (mB - mA) / M
+        // along n: negative is back towards the first ball.
         const Exchange& e = exchanges.entries.front();
         const double ma = before[e.first].mass, mb = before[e.second].mass;
-        pairShift = std::fabs(scanOverlap / 2 * (mb - ma) / (ma + mb));
+        pairShift = scanOverlap / 2 * (mb - ma) / (ma + mb);
       }
 
       const Ball unbounced = ball;
@@ -306,6 +349,9 @@ int main(int argc, char** argv) {
       fastest[ball.radius] =
           std::max(fastest[ball.radius], std::sqrt(dot(ball.velocity, ball.velocity)));
       if (tick >= equipartitionFrom) energyBySize[ball.radius] += ball.kineticEnergy();
+      const long block = (tick - equipartitionFrom) / ((ticks - equipartitionFrom) / kBlocks);
+      if (tick >= equipartitionFrom && block < kBlocks)
+        blockEnergy[block * 5 + ball.radius] += ball.kineticEnergy();
     }
     const Vector3 centre = centreOfMass(world.balls);
     if (tick >= equipartitionFrom) centreSum += centre;
@@ -337,11 +383,11 @@ int main(int argc, char** argv) {
   const Vector3 centreAtStart = centreOfMass(start.balls);
   const double samples = static_cast<double>(ticks - equipartitionFrom + 1);
   say("ticks", count(ticks));
-  say("first contact, in ticks", fixed(firstContact, 3));
-  say("found at tick", std::to_string(firstDetection));
-  say("overlap when found", fixed(overlapAtFirstDetection, 4));
+  say(kBoth, "first contact, in ticks", fixed(firstContact, 3));
+  say(kBoth, "found at tick", std::to_string(firstDetection));
+  say(kBoth, "overlap when found", fixed(overlapAtFirstDetection, 4));
   say("deepest overlap found", fixed(deepestOverlap, 3));
-  say("fastest small ball, units a tick", fixed(fastest[1], 4));
+  say(kBoth, "fastest small ball, units a tick", fixed(fastest[1], 4));
   say("fastest medium ball, units a tick", fixed(fastest[2], 4));
   say("fastest large ball, units a tick", fixed(fastest[4], 4));
   say("pairs that passed through unseen", count(passedThrough));
@@ -351,18 +397,42 @@ int main(int argc, char** argv) {
   say("deepest pass-through", fixed(deepestPass, 3));
   say("reversed after N ticks, comes back exactly for N", exact);
   say("and not for N", inexact);
-  say("ball 0 misses its start after 40 ticks and 40 back by", fixed(missedBy(40), 2));
+  say(kBoth, "ball 0 misses its start after 40 ticks and 40 back by", fixed(missedBy(40), 2));
   say("equipartition from tick", count(equipartitionFrom));
-  say("mean kinetic energy of a large ball", fixed(energyBySize[4] / samples / ballsOfSize[4], 2));
-  say("mean kinetic energy of a medium ball", fixed(energyBySize[2] / samples / ballsOfSize[2], 2));
-  say("mean kinetic energy of a small ball", fixed(energyBySize[1] / samples / ballsOfSize[1], 2));
-  say("even share", fixed(energyAtStart / static_cast<double>(n), 2));
+  say(kBoth, "mean kinetic energy of a large ball",
+      fixed(energyBySize[4] / samples / ballsOfSize[4], 2));
+  say(kBoth, "mean kinetic energy of a medium ball",
+      fixed(energyBySize[2] / samples / ballsOfSize[2], 2));
+  say(kBoth, "mean kinetic energy of a small ball",
+      fixed(energyBySize[1] / samples / ballsOfSize[1], 2));
+  say(kBoth, "even share", fixed(energyAtStart / static_cast<double>(n), 2));
+  const long blockTicks = (ticks - equipartitionFrom) / kBlocks;
+  // The standard error of a mean, from the spread of its blocks' means.
+  const auto error = [&](int radius) {
+    double sum = 0, squares = 0;
+    for (int b = 0; b < kBlocks; ++b) {
+      const double mean = blockEnergy[b * 5 + radius] / blockTicks / ballsOfSize[radius];
+      sum += mean;
+      squares += mean * mean;
+    }
+    const double mean = sum / kBlocks;
+    return std::sqrt((squares / kBlocks - mean * mean) * kBlocks / (kBlocks - 1) / kBlocks);
+  };
+  say(kBoth, "blocks of ticks for the errors",
+      std::to_string(kBlocks) + " blocks of " + count(blockTicks));
+  say(kBoth, "standard error of the large ball's mean", "±" + fixed(error(4), 2));
+  say(kBoth, "standard error of a medium ball's mean", "±" + fixed(error(2), 2));
+  say(kBoth, "standard error of a small ball's mean", "±" + fixed(error(1), 2));
+  say(kBoth, "the large ball's mean from the even share, in standard errors",
+      fixed((energyBySize[4] / samples / ballsOfSize[4] - energyAtStart / static_cast<double>(n)) /
+                error(4),
+            1));
   say("total mass", fixed(totalMass, 0));
   say("centre of mass at the start", "(" + fixed(centreAtStart.x, 2) + ", " +
                                          fixed(centreAtStart.y, 2) + ", " +
                                          fixed(centreAtStart.z, 2) + ")");
   say("its velocity at the start, each axis", fixed(64 / totalMass, 4));
-  say("the pair's centre of mass moved by the push-apart", fixed(pairShift, 3));
+  say("the pair's centre of mass moved along n by the push-apart", fixed(pairShift, 4));
   say("off its straight line at the end of that tick",
       fixed(std::sqrt(dot(centreJump, centreJump)), 4));
   const Vector3 centreMean = centreSum * (1 / samples);
@@ -393,7 +463,7 @@ int main(int argc, char** argv) {
   say("by one step", count(oneStep));
   say("by two steps", count(twoSteps));
   say("by more", count(moreSteps));
-  say("energy at the end", fixed(end.kineticEnergy, 15));
+  say("energy at the end", shortest(end.kineticEnergy));
   // In steps of a double near the start, as the guide words them.
   const auto steps = [](double value) {
     return fixed(std::fabs(value), 0) + (value < 0 ? " steps below" : " steps above");
@@ -420,5 +490,15 @@ int main(int argc, char** argv) {
   say("days at 25 ticks a second, for x", fixed(stopX / 25.0 / 86400, 1));
   say("momentum at the end", "(" + fixed(end.momentum.x, 2) + ", " + fixed(end.momentum.y, 2) +
                                  ", " + fixed(end.momentum.z, 2) + ")");
+
+  // Walls that keep half the speed across them: until the first wall hit
+  // (ball 16's, at tick 68) the run is the specified scene's.
+  const MotionTotals halfWalls = totalsAfter("walls=0.5", 68);
+  say(kBoth, "with walls=0.5, energy at tick 68", shortest(halfWalls.kineticEnergy));
+  say(kBoth, "with walls=0.5, momentum's y at tick 68", shortest(halfWalls.momentum.y));
+  for (const long t : {1000L, 10000L}) {
+    const std::string what = "with walls=0.5, energy at tick " + std::to_string(t);
+    say(kBoth, what.c_str(), fixed(totalsAfter("walls=0.5", t).kineticEnergy, 2));
+  }
   return std::fflush(stdout) == 0 ? 0 : 1;
 }

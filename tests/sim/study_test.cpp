@@ -13,6 +13,7 @@
 #include "tests/support/csv_text.h"
 #include "tests/support/golden_hash.h"
 #include "tests/support/run_program.h"
+#include "tests/support/scene_of.h"
 #include "world/scene_text.h"
 #include "world/session.h"
 #include "world/world_hash.h"
@@ -25,13 +26,6 @@ std::string simOut(const std::vector<std::string>& args) {
   const ProgramResult result = runProgram(kProgram, args);
   EXPECT_EQ(result.status, 0) << result.err;
   return result.out;
-}
-
-Scene sceneOf(const std::string& text) {
-  Scene scene;
-  std::string error;
-  EXPECT_TRUE(parseScene(text, scene, error)) << error;
-  return scene;
 }
 
 // The rows balls-sim prints last, one per ball: those of tick N with

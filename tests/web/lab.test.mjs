@@ -18,7 +18,7 @@ after(async () => {
   server?.close();
 });
 
-const sim = (...args) => execFileSync(process.env.BALLS_SIM, args, { encoding: 'utf8' });
+const sim = (...args) => execFileSync(process.env.BALLS_SIM, args, { encoding: 'utf8', maxBuffer: 1 << 28 });
 const sceneArgs = (scene) => (scene ? ['--scene', scene] : []);
 const simHash = (scene, ticks) => sim(...sceneArgs(scene), '--ticks', String(ticks), '--hash').trim();
 // balls-sim's CSV rows of the balls at that tick, each split at its commas.
@@ -98,29 +98,32 @@ test('an address with a tick opens that moment paused, as balls-sim gives it', a
   }
 });
 
-// An address the page can't open: the specified scene, running from
-// tick 0, and a notice that names what it ignored.
-test('a malformed address opens the specified scene and says what it ignored', async () => {
+// An address the page can't open whole: what it gave of a scene (the
+// specified scene, for a scene it refused), running from tick 0, and a
+// notice that names what it ignored.
+test('a malformed address opens what it can and says what it ignored', async () => {
   const cases = [
     { hash: '#sheet=9', says: /sheet/ },
     { hash: '#tick=abc', says: /tick must be a whole number/ },
     { hash: '#colour=red&tick=5', says: /colour/ },
-    { hash: '#restitution=0.5&tick=1e3', says: /tick must be a whole number/ },
-    { hash: '#tick=5&tick=6', says: /unknown key 'tick'/ },
-    { hash: '#tick=5&view=1', says: /view must be two angles/ },
+    { hash: '#restitution=0.5&tick=1e3', says: /tick must be a whole number/, ignored: 'tick=1e3', scene: 'restitution=0.5' },
+    { hash: '#tick=5&tick=6', says: /'tick' is given twice/ },
+    { hash: '#tick=5&view=1', says: /view must be two angles/, ignored: 'view=1', running: false },
   ];
-  for (const { hash, says } of cases) {
+  for (const { hash, says, ignored = hash.slice(1), scene = '', running = true } of cases) {
     const { page, messages } = await labPage(hash);
     const notice = await page.$eval('#lab-notice', (element) => ({ hidden: element.hidden, text: element.textContent }));
     assert.equal(notice.hidden, false, hash);
     assert.match(notice.text, says, hash);
-    assert.ok(notice.text.includes(hash.slice(1)), `${hash}: ${notice.text}`);
-    assert.equal(await paused(page), false, hash);
-    await waitForTicks(page, 3);
-    await page.keyboard.press(' ');
-    await sleep(100);
+    assert.ok(notice.text.includes(`“${ignored}”`), `${hash}: ${notice.text}`);
+    assert.equal(await paused(page), !running, hash);
+    if (running) {
+      await waitForTicks(page, 3);
+      await page.keyboard.press(' ');
+      await sleep(100);
+    }
     const { tick, hash: state } = await statusParts(page);
-    assert.equal(state, simHash('', tick), hash);
+    assert.equal(state, simHash(scene, tick), hash);
     assert.equal(await page.$eval('#lab-sheet', (input) => input.value), '5', hash);
     assert.deepEqual(messages, [], hash);
     await page.close();
@@ -128,7 +131,7 @@ test('a malformed address opens the specified scene and says what it ignored', a
 });
 
 // The scene's keys as balls-sim --help lists them, the one place a test
-// reads them from: each key's name, its help (the lab's label, capitalised),
+// reads them from: each key's name, its help (heard with the lab's control),
 // its range and its default; a vector's range is each component's, a
 // choice's its names.
 function helpKeys() {
@@ -155,7 +158,7 @@ function helpKeys() {
 }
 
 // Each key's control, for every key balls-sim --help lists, and no other:
-// its label (the key's help), range and default shown, the range the one
+// a label, the key's help heard with it, its range and default shown, the range the one
 // balls-sim takes (its ends accepted, beyond them refused), and a value
 // beyond them explained beside it, the scene left as it was. A value in
 // range starts that scene at tick 0, paused as it was.
@@ -170,15 +173,16 @@ test("the panel sets each key of the scene within balls-sim's ranges, and explai
     const id = kind === 'vector' ? `${name}-y` : name;
     const control = await page.$eval(`#lab-${id}`, (input) => ({
       label: (input.closest('fieldset')?.querySelector('legend') ?? document.querySelector(`label[for="${input.id}"]`))?.textContent ?? '',
-      min: input.min, max: input.max, value: input.value,
+      value: input.value,
       options: [...(input.options ?? [])].map((option) => option.value),
       described: (input.getAttribute('aria-describedby') ?? '').split(' ').map((d) => document.getElementById(d)?.textContent ?? ''),
     }));
-    assert.equal(control.label, capitalised(help), name);
+    assert.ok(control.label.length > 0, `${name} has no label`);
+    assert.equal(control.described[0], `${capitalised(help)}.`, name);
     if (kind === 'choice') {
       assert.deepEqual(control.options, choices, name);
       assert.equal(control.value, byDefault, name);
-      assert.equal(control.described[0], `default ${byDefault}`, name);
+      assert.equal(control.described[1], `default ${byDefault}`, name);
       continue;
     }
     assert.equal(control.value, kind === 'vector' ? byDefault.split(',')[1] : byDefault, name);
@@ -190,8 +194,7 @@ test("the panel sets each key of the scene within balls-sim's ranges, and explai
     }
     const refused = spawnSync(process.env.BALLS_SIM, ['--scene', `${name}=${value(beyond)}`, '--hash'], { encoding: 'utf8' });
     assert.equal(refused.status, 2, `balls-sim takes ${name}=${value(beyond)}`);
-    assert.deepEqual([control.min, control.max], [low, high], name);
-    assert.equal(control.described[0], `${low} to ${high}, default ${byDefault}`, name);
+    assert.equal(control.described[1], `${low} to ${high}, default ${byDefault}`, name);
 
     // Typed beyond the range: explained there, in balls-sim's own words,
     // and the scene left as it was; then back to the default.
@@ -456,8 +459,42 @@ test("the graphs' text gives the totals' ranges, and the energy falls with resti
     assert.equal(await page.$eval('#lab-graphs', (canvas) => canvas.getAttribute('aria-describedby')), 'lab-graphs-text', way);
     await act(page);
     await sleep(200);
-    assert.equal(await textOf(page, 'lab-graphs-text'), `Over the last ${end + 1} ticks: ${spans.join('; ')}.`, way);
+    assert.equal(await textOf(page, 'lab-graphs-text'), `Over the last ${end + 1} ticks, 0 to ${end}: ${spans.join('; ')}.`, way);
     assert.deepEqual(messages, [], way);
+    await page.close();
+  }
+});
+
+// The lab's energy graph over ticks 701 to 1000: for the demo's scene,
+// flat, with the number of rounding steps between the smallest and the
+// largest of the world's energies (counted from their bits); with
+// restitution 0.5, the fall on an axis that the data fills at least half of.
+test('the energy graph counts the rounding steps of the demo, and shows the fall with restitution below 1', async () => {
+  const bits = new DataView(new ArrayBuffer(8));
+  const place = (v) => {
+    bits.setFloat64(0, v);
+    return bits.getBigInt64(0);
+  };
+  for (const scene of ['', 'restitution=0.5']) {
+    const energies = simTotalsEach(scene, 1000).slice(701).map(([energy]) => energy);
+    const low = Math.min(...energies), high = Math.max(...energies);
+    const { page, messages } = await labPage(`#${scene ? `${scene}&` : ''}tick=1000`);
+    const [graph] = await page.$eval('#lab-graphs', (canvas) => window.ballsGraphs.drawn(canvas).graphs);
+    const said = await textOf(page, 'lab-graphs-text');
+    if (!scene) {
+      // Within [64, 128), where a double's step is 2⁻⁴⁶.
+      assert.ok(low >= 64 && high < 128, `${low} to ${high}`);
+      const steps = Number(place(high) - place(low));
+      assert.ok(steps > 0 && steps <= 64, `${steps} steps`);
+      assert.equal(graph.note, `changes by ${steps} step${steps > 1 ? 's' : ''} of 2⁻⁴⁶ only`);
+      assert.ok(said.includes(`kinetic energy 96: it changes by ${steps} step${steps > 1 ? 's' : ''} of 2 to the power -46 only`), said);
+    } else {
+      assert.equal(graph.note, '', scene);
+      const labels = graph.valueLabels.map(Number);
+      assert.ok(labels[0] <= low && labels.at(-1) >= high && labels[0] > 0, `${graph.valueLabels} for ${low} to ${high}`);
+      assert.ok(high - low >= (labels.at(-1) - labels[0]) / 2, `${graph.valueLabels} for ${low} to ${high}`);
+    }
+    assert.deepEqual(messages, [], scene);
     await page.close();
   }
 });

@@ -290,11 +290,11 @@ test("the page links to the learners' guide, which the site carries with its fig
     heading: document.querySelector('h1')?.textContent ?? '',
     images: Array.from(document.images, (image) => [image.getAttribute('src'), image.complete && image.naturalWidth > 0]),
     back: document.querySelector('nav a')?.href,
-    links: Array.from(document.querySelectorAll('main a[href]'), (link) => link.href),
+    links: Array.from(document.querySelectorAll('a[href]'), (link) => link.href),
     icon: document.querySelector('link[rel=icon]')?.href,
   }));
   // Every link on the site leads to a file the site has: the guide's links to
-  // the project's sources and other documents are left as text there.
+  // the project's sources and other documents lead to its copies of them.
   const missing = [];
   for (const address of [...new Set(guide.links), guide.icon]) {
     if (!address.startsWith(server.url)) continue;
@@ -303,7 +303,9 @@ test("the page links to the learners' guide, which the site carries with its fig
   }
   assert.deepEqual(missing, [], 'links on the guide that lead nowhere');
   assert.notEqual(guide.heading, '');
-  assert.ok(guide.images.length > 0, 'the guide shows no figure');
+  // The lesson it opens shows no figure; the physics in full, which it
+  // links to, shows them (guide.test.mjs checks every document's).
+  assert.ok(guide.links.some((link) => new URL(link).pathname === '/guide/physics.html'), 'no link to the physics in full');
   assert.deepEqual(guide.images.filter(([, shown]) => !shown), [], 'figures not shown');
   assert.equal(new URL(guide.back).pathname, '/index.html');
   assert.deepEqual(messages.filter((line) => !line.startsWith('log')), []);

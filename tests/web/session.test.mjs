@@ -257,16 +257,17 @@ test('a far tick opens in slices, answers keys, shows its progress and stops on 
 
 // Addresses the page refuses: a view that isn't two finite angles (as
 // floats: 1e300 is none), a tick that isn't a whole number from 0 to 10^9,
-// a hold beyond that: the demo's own scene, running, with a notice that
+// a hold beyond that: the rest of the address (the demo's own scene,
+// running, for a tick; its tick, paused, for a view), with a notice that
 // quotes at most 80 characters of what it ignored, and says why; the
 // refused part never written back. Up to 10^9 is taken.
 test('the page refuses views and ticks it cannot open, and says why', async () => {
   const long = 'x'.repeat(200);
   const cases = [
-    { address: '#tick=10&view=1e300,1e300', says: /view must be two angles in degrees, x and y, not '1e300,1e300'/ },
-    { address: '#tick=10&view=NaN,5', says: /view must be two angles/ },
-    { address: '#tick=10&view=Infinity,0', says: /view must be two angles/ },
-    { address: '#tick=10&view=-3.5e38,0', says: /view must be two angles/ },
+    { address: '#tick=10&view=1e300,1e300', ignored: 'view=1e300,1e300', at: 10, says: /view must be two angles in degrees, x and y, not '1e300,1e300'/ },
+    { address: '#tick=10&view=NaN,5', ignored: 'view=NaN,5', at: 10, says: /view must be two angles/ },
+    { address: '#tick=10&view=Infinity,0', ignored: 'view=Infinity,0', at: 10, says: /view must be two angles/ },
+    { address: '#tick=10&view=-3.5e38,0', ignored: 'view=-3.5e38,0', at: 10, says: /view must be two angles/ },
     { address: '#tick=1000000001', says: /tick must be a whole number of ticks from 0 to 1000000000, not '1000000001'/ },
     { address: '#tick=4O', says: /tick must be a whole number of ticks from 0 to 1000000000, not '4O'/ },
     { address: '#tick=-1', says: /tick must be a whole number/ },
@@ -275,7 +276,7 @@ test('the page refuses views and ticks it cannot open, and says why', async () =
     { address: '?hold=1000000001', says: /hold must be a whole number of ticks from 0 to 1000000000/ },
     { address: '?hold=4O', says: /hold must be a whole number/ },
   ];
-  for (const { address, says } of cases) {
+  for (const { address, says, ignored = address.replace(/^[#?]/, ''), at } of cases) {
     const { page, messages } = await countedPage(address, { started: false });
     // Once the page has begun: refused, or (wrongly) opening a far tick.
     await page.waitForFunction(() => window.ballsState && (window.ballsStats.firstFrame !== null || window.ballsState().seeking),
@@ -283,18 +284,21 @@ test('the page refuses views and ticks it cannot open, and says why', async () =
     const notice = await page.$eval('#lab-notice', (element) => ({ hidden: element.hidden, text: element.textContent }));
     assert.equal(notice.hidden, false, `${address}: taken`);
     assert.match(notice.text, says, address);
-    const ignored = address.replace(/^[#?]/, '');
     const [, quoted] = notice.text.match(/asked for “([^”]*)”/) ?? [];
     assert.equal(quoted, ignored.length > 80 ? `${ignored.slice(0, 80)}…` : ignored, address);
     assert.ok(!/'x{81}/.test(notice.text), `${address}: ${notice.text}`);
-    // The demo's own scene, running, the view finite, and the address as
-    // the page writes it, paused: the tick alone.
-    await page.waitForFunction(() => window.ballsStats.ticks >= 3, { timeout: 20000 });
-    await page.focus('#canvas');
-    await page.keyboard.press(' ');
-    await sleep(100);
+    // The demo's own scene, running (or paused at the tick it gave), the
+    // view finite, and the address as the page writes it, paused: the tick
+    // alone.
+    if (at === undefined) {
+      await page.waitForFunction(() => window.ballsStats.ticks >= 3, { timeout: 20000 });
+      await page.focus('#canvas');
+      await page.keyboard.press(' ');
+      await sleep(100);
+    }
     const state = await stateOf(page);
     assert.ok(Number.isFinite(state.angleX) && Number.isFinite(state.angleY), address);
+    if (at !== undefined) assert.equal(state.tick, at, address);
     assert.deepEqual(await statusParts(page), { tick: state.tick, hash: nativeHash(state.tick) }, address);
     assert.equal(await page.evaluate(() => location.hash), `#tick=${state.tick}`, address);
     assert.deepEqual(messages, [], address);

@@ -1,4 +1,5 @@
 #include "world/contact_reach.h"
+#include "tests/support/scene_of.h"
 
 #include <gtest/gtest.h>
 
@@ -54,13 +55,6 @@ INSTANTIATE_TEST_SUITE_P(
         // With no small ball the smallest radius is the medium's: 2 (2 + 2).
         ReachCase{"NoSmallBall", {moving(2, {7, 0, 0}), moving(4, {})}, 0, 8, false}),
     [](const auto& info) { return info.param.name; });
-
-Scene sceneOf(const char* text) {
-  Scene scene;
-  std::string error;
-  EXPECT_TRUE(parseScene(text, scene, error)) << error;
-  return scene;
-}
 
 // In the demo's scene a small ball first moves farther than 4 in a tick at
 // tick 4104; in a fast crowded one, at tick 7.

@@ -108,7 +108,14 @@ TEST(SceneKeys, HaveOneRowEachAndAOneLineHelp) {
     const SceneKey& key = kSceneKeys[i];
     EXPECT_EQ(findSceneKey(key.name, std::strlen(key.name)), &key) << key.name;
     EXPECT_NE(*key.help, '\0') << key.name;
-    EXPECT_EQ(std::strchr(key.help, '\n'), nullptr) << key.name;
+    EXPECT_NE(*key.label, '\0') << key.name;
+    // One line each, and nothing the page's JSON of them would escape.
+    for (const char* text : {key.name, key.help, key.label}) {
+      EXPECT_EQ(std::strpbrk(text, "\n\"\\"), nullptr) << key.name << ": " << text;
+    }
+    for (std::size_t c = 0; c < key.choiceCount; ++c) {
+      EXPECT_EQ(std::strpbrk(key.choices[c], "\n\"\\"), nullptr) << key.name;
+    }
     EXPECT_LT(key.kind == SceneKey::Kind::choice ? 0 : key.lowest, key.highest + 1) << key.name;
   }
   EXPECT_EQ(findSceneKey("shee", 4), nullptr);

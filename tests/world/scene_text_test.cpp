@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "world/scene_key.h"
 #include "world/scene_text.h"
 
 namespace {
@@ -180,6 +181,51 @@ TEST(WriteScene, GivesTextThatReadsBackToTheSameScene) {
     expectSame(read, scene);
     EXPECT_EQ(read.walls, scene.walls);
   }
+}
+
+// One key's value read alone (as the page's lab reads a field) is read as
+// parseScene reads it in a text: the same scene with the other keys as they
+// were, or the same error line and the scene as it was. A value that holds
+// another pair ("3&grid=0") is one bad value, not two keys.
+TEST(ReadSceneValue, ReadsAsTheSceneReaderAndKeepsTheOtherKeys) {
+  const std::string base = "grid=2&walls=0.5";
+  const struct {
+    const char* key;
+    const char* value;
+  } cases[] = {
+      {"sheet", "3"},         {"sheet", "03"},
+      {"sheet", "8"},         {"sheet", "abc"},
+      {"sheet", ""},          {"restitution", "+0.50"},
+      {"restitution", ".5"},  {"restitution", "1e-1"},
+      {"restitution", "0,5"}, {"velocity", "+2.5,1,-1"},
+      {"velocity", ".5,1,1"}, {"velocity", "1,1"},
+      {"mass", "equal"},      {"mass", "Equal"},
+      {"radius", "5"},
+  };
+  for (const auto& c : cases) {
+    const SceneKey* key = findSceneKey(c.key, std::string(c.key).size());
+    ASSERT_NE(key, nullptr) << c.key;
+    Scene before, whole;
+    std::string error, wholeError;
+    ASSERT_TRUE(parseScene(base, before, error)) << error;
+    Scene scene = before;
+    const bool read = parseSceneValue(*key, c.value, scene, error);
+    const bool wholeRead = parseScene(base + "&" + c.key + "=" + c.value, whole, wholeError);
+    EXPECT_EQ(read, wholeRead) << c.key << "=" << c.value;
+    if (read) {
+      expectSame(scene, whole);
+      EXPECT_EQ(scene.grid, 2) << c.key << "=" << c.value;
+      EXPECT_EQ(scene.walls, 0.5) << c.key << "=" << c.value;
+    } else {
+      EXPECT_EQ(error, wholeError) << c.key << "=" << c.value;
+      expectSame(scene, before);
+    }
+  }
+  Scene scene, before;
+  std::string error;
+  EXPECT_FALSE(parseSceneValue(*findSceneKey("sheet", 5), "3&grid=0", scene, error));
+  EXPECT_EQ(error, "sheet must be a whole number from 0 to 7, not '3&grid=0'");
+  expectSame(scene, before);
 }
 
 }  // namespace

@@ -11,18 +11,12 @@
 #include "tests/support/allocation_counter.h"
 #include "tests/support/golden_hash.h"
 #include "tests/support/run_program.h"
+#include "tests/support/scene_of.h"
 #include "world/scene_text.h"
 #include "world/session.h"
 #include "world/world_hash.h"
 
 namespace {
-
-Scene sceneOf(const char* text) {
-  Scene scene;
-  std::string error;
-  EXPECT_TRUE(parseScene(text, scene, error)) << error;
-  return scene;
-}
 
 // What balls-sim --hash prints for the scene after that many ticks.
 std::string simHash(const char* scene, std::uint64_t ticks) {

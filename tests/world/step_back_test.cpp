@@ -11,19 +11,13 @@
 #include <vector>
 
 #include "tests/support/allocation_counter.h"
+#include "tests/support/scene_of.h"
 #include "world/random.h"
 #include "world/scene_text.h"
 #include "world/session.h"
 #include "world/world_hash.h"
 
 namespace {
-
-Scene sceneOf(const char* text) {
-  Scene scene;
-  std::string error;
-  EXPECT_TRUE(parseScene(text, scene, error)) << error;
-  return scene;
-}
 
 // A plain world of the scene, as balls-sim runs it, tick by tick: its hash
 // and the number of exchanges of each tick up to last.

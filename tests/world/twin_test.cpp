@@ -9,6 +9,7 @@
 #include <random>
 #include <string>
 
+#include "tests/support/scene_of.h"
 #include "world/random.h"
 #include "world/scene_text.h"
 #include "world/session.h"
@@ -16,13 +17,6 @@
 #include "world/world_hash.h"
 
 namespace {
-
-Scene sceneOf(const std::string& text) {
-  Scene scene;
-  std::string error;
-  EXPECT_TRUE(parseScene(text, scene, error)) << error;
-  return scene;
-}
 
 struct TextCase {
   const char* name;
