@@ -23,9 +23,9 @@ EM_JS(int, readShortestDigits, (double value, char* digits, int* exponent), {
   const point = mantissa.indexOf(".");
   const all = mantissa.replace(".", "");
   let first = 0;
-  while (all[first] == = "0") ++first;
+  while (all[first] == "0") ++first;
   let last = all.length;
-  while (all[last - 1] == = "0") --last;
+  while (all[last - 1] == "0") --last;
   const significant = all.slice(first, last);
   HEAP32[exponent >> 2] =
       (e < 0 ? 0 : Number(text.slice(e + 1))) + (point < 0 ? mantissa.length : point) - 1 - first;
