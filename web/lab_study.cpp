@@ -137,10 +137,10 @@ void PageState::writeStudy(const Session& session) {
   unseenBall = std::int32_t(reach.ball);
   unseenDistance = reach.distance;
   unseenReach = reach.reach;
-  // Only while paused: the page's shortest form of a double (sim/
-  // shortest_double.cpp, for a standard library without a floating-point
-  // to_chars) takes about 20 us a number here, 11 ms for every ball's
-  // numbers, a third of a tick's time at 4 times slower.
+  // Only while paused, as the exchanges are listed: every ball's numbers in
+  // their shortest form (sim/shortest_double.cpp, with the browser's digits)
+  // take about 1.5 us each under node, 1 ms for the demo's 53 balls, which a
+  // running tick need not pay for a table that a learner reads paused.
   PageState::rowsShown = ::rowsShown && session.paused() && !session.seeking();
   if (PageState::rowsShown && numbersRoom != nullptr) writeNumbers(session.world().balls);
   rowsText = address(numbersRoom != nullptr ? numbersRoom : noText);
