@@ -236,8 +236,42 @@ window.ballsLab = (page) => {
     graphText.textContent = ballsGraphs.describe(historySeries());
   }
 
-  // The address: the scene, and when paused the tick and a turned view;
-  // left as it asked while a far tick opens.
+  // What the view shows over the world (web/lab_overlay.h): each kind's
+  // box, and for some the selected ball's or every ball's, named in the
+  // address as show=velocity,paths-all,... The module's bits for them are
+  // in the order of kShows. Beside the view, while on, each kind's colour
+  // and an arrow's scale, as the module has it.
+  const kShows = 'velocity velocity-all momentum momentum-all exchanges centre paths paths-all'.split(' ');
+  const scale = $('lab-scale');
+  const shows = () => ['velocity', 'momentum', 'exchanges', 'centre', 'paths']
+    .filter((kind) => $(`show-${kind}`).checked).map((kind) => kind + ($(`show-${kind}-of`)?.value || ''));
+  function setShows(names) {
+    M._ballsSetOverlay(names.reduce((bits, name) => bits | (1 << kShows.indexOf(name)), 0));
+    page.readState();
+    const v = `1 unit a tick = ${state.velocityScale} units of length`;
+    const p = `1 mass × unit a tick = ${state.momentumScale} units of length`;
+    const words = { velocity: `Velocity (yellow): ${v}`, momentum: `Momentum (magenta): ${p}`,
+      exchanges: `Change in momentum at an exchange, paused (red): ${p}`,
+      centre: `Centre of mass (cyan) and its velocity: ${v}`, paths: 'Paths: the last 300 ticks (green)' };
+    scale.textContent = names.map((name) => words[name.replace('-all', '')]).join('. ');
+    scale.hidden = !names.length;
+  }
+  for (const box of $('lab-show').querySelectorAll('input, select')) {
+    box.addEventListener('change', () => { setShows(shows()); address(); });
+  }
+  // The boxes as names give them, and the overlay so.
+  function showNames(names) {
+    for (const kind of ['velocity', 'momentum', 'exchanges', 'centre', 'paths']) {
+      $(`show-${kind}`).checked = names.includes(kind) || names.includes(`${kind}-all`);
+      const of = $(`show-${kind}-of`);
+      if (of) of.value = names.includes(`${kind}-all`) ? '-all' : '';
+    }
+    setShows(shows());
+  }
+
+  // The address: the scene, and when paused the tick and a turned view,
+  // and what the view shows over the world; left as it asked while a far
+  // tick opens.
   let written = location.hash;
   function address() {
     if (state.seeking) return;
@@ -246,6 +280,7 @@ window.ballsLab = (page) => {
       parts.push(`tick=${state.tick}`);
       if (page.turned()) parts.push(`view=${state.angleX},${state.angleY}`);
     }
+    if (shows().length) parts.push(`show=${shows().join(',')}`);
     written = parts.length ? `#${parts.join('&')}` : '';
     if (written !== location.hash) history.replaceState(null, '', written || location.pathname + location.search);
   }
@@ -329,6 +364,12 @@ window.ballsLab = (page) => {
     const tick = take('tick', (value) => (page.wholeTick(value) ? ''
       : `tick must be a whole number of ticks from 0 to ${page.kFarthestTick}, not '${quote(value)}'`));
     const view = take('view', viewReason);
+    const show = take('show', (value) => {
+      const unknown = value.split(',').filter((name) => !kShows.includes(name));
+      return unknown.length ? `show must name what to show, of ${kShows.join(', ')}, not '${quote(unknown.join(','))}'` : '';
+    });
+    // Before the scene starts, so that a path runs from its tick 0.
+    showNames(show ? show.split(',') : []);
     const wanted = pairs.join('&');
     const sceneReason = setScene(wanted);
     if (sceneReason) {
