@@ -236,37 +236,42 @@ window.ballsLab = (page) => {
     graphText.textContent = ballsGraphs.describe(historySeries());
   }
 
-  // What the view shows over the world (web/lab_overlay.h): each kind's
-  // box, and for some the selected ball's or every ball's, named in the
-  // address as show=velocity,paths-all,... The module's bits for them are
-  // in the order of kShows. Beside the view, while on, each kind's colour
-  // and an arrow's scale, as the module has it.
-  const kShows = 'velocity velocity-all momentum momentum-all exchanges centre paths paths-all'.split(' ');
+  // What the view shows over the world (web/lab_overlay.h): a box for
+  // each kind, and for some a choice of the selected ball's or every
+  // ball's, named in the address as show=velocity,paths-all,... (kShows,
+  // the module's bits in their order). Beside the view while on: each
+  // kind's colour and its arrows' scale, in the module's numbers.
+  const showKinds = [['velocity', 'Velocity arrows', 1], ['momentum', 'Momentum arrows', 1],
+    ['exchanges', 'Change in momentum at exchanges'], ['centre', 'Centre of mass'], ['paths', 'Paths', 1]];
+  const kShows = showKinds.flatMap(([kind, , choice]) => (choice ? [kind, `${kind}-all`] : [kind]));
+  const showBox = $('lab-show');
+  showBox.append(...showKinds.map(([kind, label, choice]) => make('p', {},
+    make('label', {}, make('input', { type: 'checkbox', id: `show-${kind}` }), ` ${label}`),
+    choice ? make('select', { id: `show-${kind}-of`, ariaLabel: `${label} for` },
+      make('option', { value: '', textContent: 'selected ball' }), make('option', { value: '-all', textContent: 'every ball' })) : '')));
   const scale = $('lab-scale');
-  const shows = () => ['velocity', 'momentum', 'exchanges', 'centre', 'paths']
-    .filter((kind) => $(`show-${kind}`).checked).map((kind) => kind + ($(`show-${kind}-of`)?.value || ''));
-  function setShows(names) {
+  const shows = () => showKinds.filter(([kind]) => $(`show-${kind}`).checked)
+    .map(([kind]) => kind + ($(`show-${kind}-of`)?.value || ''));
+  function setShows() {
+    const names = shows();
     M._ballsSetOverlay(names.reduce((bits, name) => bits | (1 << kShows.indexOf(name)), 0));
     page.readState();
     const v = `1 unit a tick = ${state.velocityScale} units of length`;
     const p = `1 mass × unit a tick = ${state.momentumScale} units of length`;
-    const words = { velocity: `Velocity (yellow): ${v}`, momentum: `Momentum (magenta): ${p}`,
-      exchanges: `Change in momentum at an exchange, paused (red): ${p}`,
-      centre: `Centre of mass (cyan) and its velocity: ${v}`, paths: 'Paths: the last 300 ticks (green)' };
-    scale.textContent = names.map((name) => words[name.replace('-all', '')]).join('. ');
+    const words = [`Velocity (yellow): ${v}`, `Momentum (magenta): ${p}`, `Change in momentum at a paused tick (red): ${p}`,
+      `Centre of mass (cyan) and its velocity: ${v}`, 'Paths of the last 300 ticks (green)'];
+    scale.textContent = showKinds.map(([kind], i) => (names.some((name) => name.startsWith(kind)) ? words[i] : '')).filter(Boolean).join('. ');
     scale.hidden = !names.length;
   }
-  for (const box of $('lab-show').querySelectorAll('input, select')) {
-    box.addEventListener('change', () => { setShows(shows()); address(); });
-  }
-  // The boxes as names give them, and the overlay so.
+  showBox.addEventListener('change', () => { setShows(); address(); });
+  // The boxes as the names give them, and the overlay so.
   function showNames(names) {
-    for (const kind of ['velocity', 'momentum', 'exchanges', 'centre', 'paths']) {
+    for (const [kind] of showKinds) {
       $(`show-${kind}`).checked = names.includes(kind) || names.includes(`${kind}-all`);
       const of = $(`show-${kind}-of`);
       if (of) of.value = names.includes(`${kind}-all`) ? '-all' : '';
     }
-    setShows(shows());
+    setShows();
   }
 
   // The address: the scene, and when paused the tick and a turned view,

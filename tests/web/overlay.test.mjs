@@ -68,7 +68,7 @@ async function show(page, ...names) {
       const of = document.getElementById(`show-${kind}-of`);
       if (of) of.value = wanted.includes(`${kind}-all`) ? '-all' : '';
     }
-    document.getElementById('show-velocity').dispatchEvent(new Event('change'));
+    document.getElementById('show-velocity').dispatchEvent(new Event('change', { bubbles: true }));
   }, names, kinds);
 }
 
