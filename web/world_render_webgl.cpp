@@ -265,7 +265,8 @@ void arrow(const Vector3& from, const Vector3& d, const Vector3& eye) {
 // into it: for each pair of neighbouring slots, from the ring's first to
 // its last and round again, a line for every ball (so that every ball's
 // held ticks are one stretch of them), then the same for one ball, the
-// selected one. Made again when the scene's balls or the selection change.
+// selected one, after them. Made again when the scene's balls or the
+// selection change.
 std::uint64_t pathsSeen = 0;
 std::size_t indexedBalls = 0;
 int indexedBall = -1;
@@ -280,24 +281,28 @@ void sendPaths(const BallPaths& paths, int selected) {
   const std::size_t balls = paths.balls();
   const std::size_t held = paths.count();
   if (held == 0 || balls > kMostBalls) return;
-  if (balls != indexedBalls || selected != indexedBall) {
-    // Every ball's lines, then the selected ball's, in one buffer.
-    std::size_t n = 0;
+  // Each pair of neighbouring slots' lines for `count` balls from `first`,
+  // at `at` in the indices, sent.
+  const auto lines = [&](std::size_t first, std::size_t count, std::size_t at) {
+    GLushort* index = indices + at;
     for (std::size_t s = 0; s < 2 * kPathTicks; ++s) {
-      for (std::size_t b = 0; b < balls; ++b) {
-        indices[n++] = GLushort(s % kPathTicks * balls + b);
-        indices[n++] = GLushort((s + 1) % kPathTicks * balls + b);
+      for (std::size_t b = first; b < first + count; ++b) {
+        *index++ = GLushort(s % kPathTicks * balls + b);
+        *index++ = GLushort((s + 1) % kPathTicks * balls + b);
       }
     }
-    const std::size_t one = std::size_t(std::max(selected, 0));
-    for (std::size_t s = 0; s < 2 * kPathTicks; ++s) {
-      indices[n++] = GLushort(s % kPathTicks * balls + one);
-      indices[n++] = GLushort((s + 1) % kPathTicks * balls + one);
-    }
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, r.segments);
-    glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, GLsizeiptr(n * sizeof(GLushort)), indices);
-    if (balls != indexedBalls) pathsSeen = 0;  // a new layout: every tick held is new
+    glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, GLintptr(at * sizeof(GLushort)),
+                    GLsizeiptr(std::size_t(index - indices - at) * sizeof(GLushort)), indices + at);
+  };
+  if (balls != indexedBalls) {
+    lines(0, balls, 0);
+    pathsSeen = 0;  // a new layout: every tick held is new to the GPU
     indexedBalls = balls;
+    indexedBall = -2;
+  }
+  if (selected != indexedBall) {
+    lines(std::size_t(std::max(selected, 0)), 1, kEveryBall / kMostBalls * balls);
     indexedBall = selected;
   }
   const std::size_t missing =

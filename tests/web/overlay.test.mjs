@@ -72,9 +72,14 @@ async function show(page, ...names) {
   }, names, kinds);
 }
 
-// Another moment, opened as the address opens it.
+// Another moment, opened as the address opens it: once the lab has heard
+// the address change (its listener comes first), and the tick is there.
 async function goTo(page, address) {
-  await page.evaluate((hash) => { location.hash = hash; }, address);
+  await page.evaluate((hash) => new Promise((resolve) => {
+    if (location.hash === `#${hash}`) return resolve(); // no change to hear
+    addEventListener('hashchange', resolve, { once: true });
+    location.hash = hash;
+  }), address);
   await page.waitForFunction((n) => window.ballsStats.ticks === n && !ballsState().seeking, {},
     Number(address.match(/tick=(\d+)/)[1]));
 }
@@ -277,13 +282,19 @@ test("the twin's balls show as faint ghosts where the twin has them", async () =
   const share = (frame) => pixels.reduce((sum, p) => sum + channelGap(frame, p, background), 0) /
     pixels.reduce((sum, p) => sum + channelGap(ball, p, background), 0);
   const off = share(await frameOf(page));
-  await page.click('#study summary');
+  // The Study's twin, started and stopped from its button (clicked where
+  // it is: the view stays in sight, as Firefox draws a canvas out of sight
+  // only once it is back), then the address's view again, since the twin
+  // starts the scene again and runs to the tick shown, the view turning.
+  await page.evaluate(() => { document.getElementById('study').open = true; });
   await page.waitForSelector('#study-twin', { timeout: 20000 });
   await page.$eval('#study-twin-units', (input) => { input.value = String(2 ** 52); });
-  await page.click('#study-twin');
+  await page.$eval('#study-twin', (button) => button.click());
   await page.waitForFunction(() => ballsState().twinOn === 1 && !ballsState().seeking && ballsState().tick === 40, { timeout: 20000 });
+  await goTo(page, `${alone}&tick=40&${view}`);
+  assert.equal((await stateOf(page)).twinOn, 1);
   const on = share(await frameOf(page));
-  await page.click('#study-twin'); // stopped: no ghosts
+  await page.$eval('#study-twin', (button) => button.click()); // stopped: no ghosts
   await page.waitForFunction(() => ballsState().twinOn === 0, { timeout: 20000 });
   const stopped = share(await frameOf(page));
   assert.ok(off < 0.05 && stopped < 0.05, `without the twin, ${off.toFixed(3)} and ${stopped.toFixed(3)} of the ball there`);
