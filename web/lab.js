@@ -2,9 +2,11 @@
 // a panel that sets each key of the starting scene, each field judged on
 // its own by the program's scene reader, Reset (and R), a
 // selected ball's numbers and its mark, the exchanges of the tick shown,
-// the speed (1, 1/2, 1/4 or 1/8 of the ticks a second, the same ticks), live
-// graphs of the totals, and the address, which carries the scene, and when
-// paused the tick and a turned view, so that it opens that very moment; a
+// the speed (1, 1/2, 1/4 or 1/8 of the ticks a second, the same ticks), what
+// the view shows over the world (Show: arrows, the centre of mass, paths),
+// live graphs of the totals, and the address, which carries the scene, what
+// is shown, and when paused the tick and a turned view, so that it opens
+// that very moment; a
 // far one opens in slices, with its progress shown and a way out. The
 // program's session holds all of it (web/lab.cpp); this is its view, read
 // from the snapshot (page.state), and its commands. Every number shown is
