@@ -244,6 +244,38 @@ test('paths sent a few ticks at a time are the paths sent whole', async () => {
   await page.close();
 });
 
+// A step back forgets the newest ticks of the paths, and after a reversal
+// the ticks recorded again in their place are others: the GPU is sent
+// them anew, so that the paths are the ones a restored WebGL context draws,
+// which is sent every tick the ring holds.
+test('paths stepped back and reversed are the paths sent whole', async () => {
+  const { page, messages } = await open('tick=30&show=paths-all');
+  const key = (key, shiftKey = false) => page.evaluate((k, shift) =>
+    document.body.dispatchEvent(new KeyboardEvent('keydown', { key: k, shiftKey: shift, bubbles: true })), key, shiftKey);
+  for (let i = 0; i < 3; ++i) await key('S', true); // back to tick 27
+  await frameOf(page);
+  await page.evaluate(() => { document.getElementById('study').open = true; });
+  await page.waitForSelector('#study-reverse', { timeout: 20000 });
+  await page.$eval('#study-reverse', (button) => button.click());
+  for (let i = 0; i < 3; ++i) await key('s'); // ticks 28 to 30 again, the other way
+  const state = await stateOf(page);
+  assert.deepEqual([state.tick, state.reversed, state.reversedAt], [30, 1, 27]);
+  const stepped = await frameOf(page);
+  await page.evaluate(() => {
+    window.loseContext = document.getElementById('canvas').getContext('webgl').getExtension('WEBGL_lose_context');
+    window.loseContext.loseContext();
+  });
+  await page.waitForFunction(() => !document.getElementById('message').hidden);
+  await page.evaluate(() => window.loseContext.restoreContext());
+  await page.waitForFunction(() => document.getElementById('message').hidden);
+  const whole = await frameOf(page);
+  // Only the large ball has moved by tick 30.
+  assert.ok(pixelsOf(whole, colours.paths).length > 100, 'no paths drawn');
+  assert.equal(stepped.rgb.compare(whole.rgb), 0);
+  assert.deepEqual(messages, []);
+  await page.close();
+});
+
 // Both balls at rest, so that the centre's arrow has no length and its
 // cross alone is drawn: on the screen, on the line between the two balls'
 // centres, a ninth of the way from the large ball (the medium ball has 8
