@@ -262,7 +262,7 @@ window.ballsLab = (page) => {
     const p = `1 mass × unit a tick = ${state.momentumScale} units of length`;
     const words = [`Velocity (yellow): ${v}`, `Momentum (magenta): ${p}`, `Change in momentum at a paused tick (red): ${p}`,
       `Centre of mass (cyan) and its velocity: ${v}`, 'Paths of the last 300 ticks (green)'];
-    scale.textContent = showKinds.map(([kind], i) => (names.some((name) => name.startsWith(kind)) ? words[i] : '')).filter(Boolean).join('. ');
+    scale.textContent = showKinds.map(([kind], i) => (names.some((name) => name.startsWith(kind)) ? words[i] : '')).filter(Boolean).join('. ') + '.';
     scale.hidden = !names.length;
   }
   showBox.addEventListener('change', () => { setShows(); address(); });
