@@ -201,16 +201,16 @@ void studyFigures() {
     const RoundTrip trip = session.roundTrip();
     const std::string what =
         "Reverse at tick " + std::to_string(at) + ", at tick " + std::to_string(session.backAt());
-    say(kTeachers, what.c_str(),
+    say(at == 34 ? kBoth : kTeachers, what.c_str(),
         trip.exact ? "back at its start (tick 0), to the last bit"
                    : "missed by " + shortest(trip.missedBy) + " units, farthest at ball " +
                          std::to_string(trip.ball));
     if (at == 34) {
-      say(kTeachers, "exchanges on the way back from a reversal at tick 34",
+      say(kBoth, "exchanges on the way back from a reversal at tick 34",
           exchangesBack == 0 ? "no exchange on the way back"
                              : count(exchangesBack) + " exchanges on the way back");
       const World& world = session.world();
-      say(kTeachers, "ball 10 there", "the wall x = " + shortest(world.balls[10].position.x));
+      say(kBoth, "ball 10 there", "the wall x = " + shortest(world.balls[10].position.x));
     }
   }
 
@@ -257,13 +257,13 @@ void studyFigures() {
       session.tick();
       if (session.tickNumber() == twin.firstDifferent()) firstDistance = twin.distance();
     }
-    say(kTeachers, "the twin's positions first differ at tick",
+    say(kBoth, "the twin's positions first differ at tick",
         "at tick " + std::to_string(twin.firstDifferent()));
     say(kTeachers, "by then at most", shortest(firstDistance));
-    say(kTeachers, "a ball first a radius from its twin",
+    say(kBoth, "a ball first a radius from its twin",
         "at tick " + std::to_string(twin.firstApart()) + " (ball " +
             std::to_string(twin.firstApartBall()) + ")");
-    say(kTeachers, "ticks for each power of ten between them",
+    say(kBoth, "ticks for each power of ten between them",
         fixed(static_cast<double>(twin.firstApart() - twin.firstDifferent()) /
                   std::log10(twin.distance() / firstDistance),
               0));
