@@ -60,6 +60,19 @@ std::string shortest(double value) {
   return text;
 }
 
+#ifdef BALLS_OVERLAY_SCALES
+// A number as the guide writes a scale: the fewest decimals that read back
+// to it, and never an exponent: "10", "4", "12.5".
+std::string plain(double value) {
+  std::string text;
+  for (int decimals = 0; decimals <= 17; ++decimals) {
+    text = fixed(value, decimals);
+    if (std::strtod(text.c_str(), nullptr) == value) break;
+  }
+  return text;
+}
+#endif
+
 // Which documents quote a figure.
 constexpr const char* kPhysics = "physics";
 constexpr const char* kBoth = "physics teachers";
@@ -218,7 +231,7 @@ void studyFigures() {
   {
     Session session({true, true, true, false});
     openAt(session, "", 35);
-    say(kTeachers, "the energy readout at tick 35", energyReadout(session.totals()));
+    say("students teachers", "the energy readout at tick 35", energyReadout(session.totals()));
     session.stepBack();
     World run;
     run.populate();
@@ -315,6 +328,10 @@ void studyFigures() {
     const Ball& ball = world.balls[0];
     const double velocityTicks = kVelocityScale;
     const double momentumTicks = ball.mass * kMomentumScale;
+    say("students", "the velocity arrows' scale",
+        "arrow is " + plain(kVelocityScale) + " units long for each unit a tick");
+    say("students", "the momentum arrows' scale",
+        "arrow is 1 unit long for each " + plain(1 / kMomentumScale) + " of momentum");
     say(kTeachers, "ball 0's velocity arrow at tick 0, long",
         fixed(kVelocityScale * length(ball.velocity), 2));
     say(kTeachers, "ball 0's momentum arrow at tick 0, long",
