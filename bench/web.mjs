@@ -36,6 +36,29 @@ const range = (values, digits = 0) => {
   return `${median.toFixed(digits)} (${sorted[0].toFixed(digits)} to ${sorted.at(-1).toFixed(digits)})`;
 };
 
+// BALLS_BENCH_STUDY=1: the cadence with every option of the lab's study on
+// (web/lab_study.js): the twin, every ball's numbers, a selected ball and a
+// reversal behind it. BALLS_BENCH_CPU=4: Chromium's CPU throttled that many
+// times (Emulation.setCPUThrottlingRate), from the first tick on.
+const study = process.env.BALLS_BENCH_STUDY === '1';
+const cpuSlowdown = Number(process.env.BALLS_BENCH_CPU || 1);
+async function everyStudyOption(page) {
+  await page.click('#pause');
+  await page.click('#study summary');
+  await page.waitForSelector('#study-twin', { timeout: 60000 });
+  await page.click('#study-twin');
+  await page.waitForFunction(() => ballsState().twinOn === 1 && !ballsState().seeking, { timeout: 60000 });
+  await page.click('#study-reverse');
+  const backAt = await page.evaluate(() => ballsState().backAt);
+  await page.click('#pause');
+  await page.waitForFunction((n) => ballsState().tick === n && ballsState().paused === 1, { timeout: 60000 }, backAt);
+  await page.click('#study-rows-toggle');
+  await page.focus('#canvas');
+  await page.keyboard.press(']');
+  await page.click('#pause');
+  await page.waitForFunction((n) => ballsState().tick > n, { timeout: 60000 }, backAt);
+}
+
 async function cadence(browser) {
   const server = await serveSite();
   try {
@@ -43,7 +66,9 @@ async function cadence(browser) {
     const { page } = await openPage(browser, server.url, { width: 1280, height: 900 });
     // Counted from the first tick: the page may start after its load event.
     await page.waitForFunction(() => window.ballsStats.ticks > 0, { timeout: 60000, polling: 5 });
-    const startTicks = await page.evaluate(() => window.ballsStats.ticks);
+    if (cpuSlowdown > 1) await (await page.createCDPSession()).send('Emulation.setCPUThrottlingRate', { rate: cpuSlowdown });
+    if (study) await everyStudyOption(page);
+    const [startTicks, workFrom] = await page.evaluate(() => [window.ballsStats.ticks, window.ballsStats.work.length]);
     const start = Date.now();
     await new Promise((resolve) => setTimeout(resolve, seconds * 1000));
     const result = await page.evaluate(() => ({
@@ -53,14 +78,17 @@ async function cadence(browser) {
       fetched: [location.pathname, ...performance.getEntriesByType('resource').map((entry) => new URL(entry.name).pathname)],
     }));
     const elapsed = (Date.now() - start) / 1000;
-    const work = result.work.slice(1); // the first tick compiles the shaders' first use
+    // The first tick compiles the shaders' first use; the ticks before the
+    // count began are left out.
+    const work = result.work.slice(Math.max(1, workFrom));
     const mean = work.reduce((a, b) => a + b, 0) / work.length;
     const rate = (result.ticks - startTicks) / elapsed;
     const predicted = 1000 / (40 + mean);
     const files = [...new Set(result.fetched)].map((name) => path.join(site, name === '/' ? 'index.html' : name));
     const bytes = files.reduce((sum, file) => sum + readFileSync(file).length, 0);
     const gzipped = files.reduce((sum, file) => sum + gzipSync(readFileSync(file), { level: 9 }).length, 0);
-    console.log(`the page in headless ${engine} for ${seconds} s, 800 x 600`);
+    console.log(`the page in headless ${engine} for ${seconds} s, 800 x 600` +
+      `${study ? ', every study option on' : ''}${cpuSlowdown > 1 ? `, CPU throttled ${cpuSlowdown}x` : ''}`);
     row('ticks per second', rate.toFixed(3));
     row('predicted, 1000 / (40 + mean work)', predicted.toFixed(3));
     row('difference', `${(((rate - predicted) / predicted) * 100).toFixed(2)} %`);

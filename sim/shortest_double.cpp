@@ -1,84 +1,46 @@
 #include "sim/shortest_double.h"
 
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
+#include <cstdint>
 #include <cstring>
-#include <initializer_list>
+
+#include "sim/decimal_digits.h"
 
 namespace {
-
-// The significant digits of a decimal in scientific form, d.ddd x 10^exponent.
-struct Decimal {
-  char digits[20];  // no sign, no point, at most 17 digits
-  int count;
-  int exponent;
-};
-
-// value written with `count` significant digits, correctly rounded (printf
-// is exact for doubles in the C libraries this is built with).
-Decimal rounded(double value, int count) {
-  char text[40];
-  std::snprintf(text, sizeof text, "%.*e", count - 1, value);
-  Decimal d{};
-  const char* p = text;
-  for (; *p != 'e'; ++p) {
-    if (*p >= '0' && *p <= '9') d.digits[d.count++] = *p;
-  }
-  d.exponent = std::atoi(p + 1);
-  return d;
-}
-
-double valueOf(const Decimal& d) {
-  char text[40];
-  std::snprintf(text, sizeof text, "%c.%.*se%d", d.digits[0], d.count - 1, d.digits + 1,
-                d.exponent);
-  return std::strtod(text, nullptr);
-}
-
-// The next decimal of the same number of digits up (+1) or down (-1) from d,
-// in its last digit. Carries and borrows move the exponent as needed.
-Decimal neighbour(Decimal d, int step) {
-  int i = d.count - 1;
-  if (step > 0) {
-    while (i >= 0 && d.digits[i] == '9') d.digits[i--] = '0';
-    if (i < 0) {  // 99..9 + 1 = 100..0: one more power of ten
-      d.digits[0] = '1';
-      ++d.exponent;
-    } else {
-      ++d.digits[i];
-    }
-  } else {
-    // The leading digit is never 0, so the borrow stops there at the latest.
-    while (i > 0 && d.digits[i] == '0') d.digits[i--] = '9';
-    --d.digits[i];
-    if (d.digits[0] == '0') {  // 100..0 - 1 = 99..9: one power of ten fewer
-      for (int k = 0; k < d.count; ++k) d.digits[k] = '9';
-      --d.exponent;
-    }
-  }
-  return d;
-}
-
-// The fewest digits that read back as value; of two such decimals, the
-// nearer. The nearest decimal of n digits nearly always round-trips when any
-// does; only next to a power of two, where the gap below a double is half
-// the gap above, may its neighbour above round-trip instead.
-Decimal shortest(double value) {
-  for (int count = 1; count < 17; ++count) {
-    const Decimal nearest = rounded(value, count);
-    if (valueOf(nearest) == value) return nearest;
-    for (int step : {1, -1}) {
-      const Decimal next = neighbour(nearest, step);
-      if (valueOf(next) == value) return next;
-    }
-  }
-  return rounded(value, 17);  // 17 digits always round-trip
-}
 
 char* append(char* out, const char* text, std::size_t length) {
   std::memcpy(out, text, length);
   return out + length;
+}
+
+// A whole number below 10^22 (value, above 0), exactly, in decimal. Its
+// double is m x 2^e, with m of 53 bits; a whole number's bits below the
+// point are all 0, so m is shifted right exactly, or doubled e times digit by
+// digit.
+char* appendWhole(char* out, double value) {
+  std::uint64_t bits;
+  std::memcpy(&bits, &value, sizeof bits);
+  const int biased = int(bits >> 52 & 0x7FF);
+  std::uint64_t m = (bits & ((std::uint64_t(1) << 52) - 1)) | std::uint64_t(1) << 52;
+  int e = biased - 1075;
+  if (e < 0) m >>= -e, e = 0;
+  char digits[32];  // least significant first, each 0 ... 9
+  int n = 0;
+  do {
+    digits[n++] = char(m % 10);
+    m /= 10;
+  } while (m != 0);
+  for (; e > 0; --e) {
+    int carry = 0;
+    for (int i = 0; i < n; ++i) {
+      const int twice = digits[i] * 2 + carry;
+      digits[i] = char(twice % 10);
+      carry = twice / 10;
+    }
+    if (carry != 0) digits[n++] = char(carry);
+  }
+  while (n > 0) *out++ = char('0' + digits[--n]);
+  return out;
 }
 
 }  // namespace
@@ -92,7 +54,8 @@ char* writeShortestDouble(char* first, double value) {
     *out++ = '0';
     return out;
   }
-  Decimal d = shortest(value < 0 ? -value : value);
+  const double size = value < 0 ? -value : value;
+  DecimalDigits d = shortestDigits(size);
   while (d.count > 1 && d.digits[d.count - 1] == '0') --d.count;
 
   // Scientific: d[.ddd]e+XX, the exponent at least two digits.
@@ -103,21 +66,30 @@ char* writeShortestDouble(char* first, double value) {
     *s++ = '.';
     s = append(s, d.digits + 1, std::size_t(d.count - 1));
   }
-  s += std::snprintf(s, 8, "e%c%02d", d.exponent < 0 ? '-' : '+',
-                     d.exponent < 0 ? -d.exponent : d.exponent);
+  *s++ = 'e';
+  *s++ = d.exponent < 0 ? '-' : '+';
+  const int power = d.exponent < 0 ? -d.exponent : d.exponent;
+  if (power >= 100) *s++ = char('0' + power / 100);
+  *s++ = char('0' + power / 10 % 10);
+  *s++ = char('0' + power % 10);
 
   // Fixed: the same digits with the point moved. A whole number is written
   // with all its digits, exactly: no fewer characters would do, and of those
-  // the exact ones are the nearest.
-  char fixed[352];
+  // the exact ones are the nearest. Fixed is only ever the shorter below
+  // 10^22: it then has exponent + 1 characters, scientific at most 22.
+  char fixed[32];
   char* f = fixed;
   if (d.exponent >= d.count - 1) {
-    f += std::snprintf(fixed, sizeof fixed, "%.0f", value < 0 ? -value : value);
+    if (d.exponent + 1 > s - scientific)
+      return append(out, scientific, std::size_t(s - scientific));
+    f = appendWhole(f, size);
   } else if (d.exponent >= 0) {
     f = append(f, d.digits, std::size_t(d.exponent + 1));
     *f++ = '.';
     f = append(f, d.digits + d.exponent + 1, std::size_t(d.count - d.exponent - 1));
   } else {
+    if (d.count + 1 - d.exponent > s - scientific)
+      return append(out, scientific, std::size_t(s - scientific));
     f = append(f, "0.", 2);
     for (int k = -1; k > d.exponent; --k) *f++ = '0';
     f = append(f, d.digits, std::size_t(d.count));

@@ -31,8 +31,9 @@ extern "C" void ballsTicked(double start, double end);
 namespace {
 
 // The page keeps every tick's exchanges and totals: the lab lists the one
-// and graphs the other.
-Session session(Session::Keeps{true, true});
+// and graphs the other; and the copies that the lab's step back replays
+// from (room of at most 4 MB, taken once, at the first scene).
+Session session(Session::Keeps{true, true, true});
 PageState state;
 
 // For the tests only: "--hold N" shows the starting scene after N ticks and

@@ -88,7 +88,7 @@
   // ("require-trusted-types-for 'script'"), through a policy of the page's
   // own, "balls", which refuses any other; elsewhere, the names as they are.
   const scriptURL = (() => {
-    const own = ['balls.js', 'warm_graphics.js', 'service_worker.js'];
+    const own = ['balls.js', 'warm_graphics.js', 'service_worker.js', 'lab_study.js'];
     const policy = window.trustedTypes?.createPolicy('balls', {
       createScriptURL(name) {
         if (!own.includes(name)) throw new TypeError(`${name} is not a script of this page`);
@@ -408,7 +408,7 @@
       noteTurn(before);
       showStatus();
       if (still()) lab.shown();
-    } else if ((event.key === 's' || event.key === 'S') && !event.repeat) {
+    } else if ((event.key === 's' || (event.key === 'S' && !event.shiftKey)) && !event.repeat) { // Shift+S steps back (lab_study.js)
       step();
     } else {
       return;
@@ -461,7 +461,7 @@
       document.addEventListener('keydown', onKey);
       startCloserLook();
       lab = window.ballsLab({
-        state, held, kFarthestTick, wholeTick, announce, update, readState, text,
+        state, held, kFarthestTick, wholeTick, announce, update, readState, text, scriptURL,
         // What the address asked of ?hold that the page refused.
         refusedHold: hold !== null && !held ? `hold=${hold}` : null,
         paused: () => held || state.paused === 1,

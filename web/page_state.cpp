@@ -7,6 +7,7 @@
 
 #include "sim/ball_rows.h"
 #include "sim/number_text.h"
+#include "web/lab_study.h"
 #include "world/session.h"
 #include "world/world_hash.h"
 
@@ -65,6 +66,7 @@ void writeExchanges(const ExchangeLog& log) {
 
 void PageState::reserveFor(std::size_t balls) {
   const std::size_t pairs = balls < 2 ? 0 : balls * (balls - 1) / 2;
+  reserveStudyFor(balls);
   const std::size_t size = pairs * kExchangeLine + 1;
   if (size <= exchangeRoomSize) return;
   std::free(exchangeRoom);
@@ -107,6 +109,7 @@ void PageState::write(const Session& session) {
   historyLength = std::int32_t(TotalsHistory::kLength);
   historySamples = address(history.samples);
   historyTicks = address(history.ticks);
+  writeStudy(session);
 }
 
 // The page reads each field at the sum of the sizes before it (room the

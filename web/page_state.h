@@ -17,6 +17,34 @@ class Session;
 // never change.
 //
 //   F(kind, name, what it holds)
+// The lab's study (web/lab_study.cpp, which writes them): a twin one
+// rounding apart, a run reversed, contacts that can pass unseen and every
+// ball's numbers. A tick never a tick is -1.
+#define BALLS_PAGE_STUDY_DOUBLES(F)                                              \
+  F(f, twinDistance, "the largest distance between matching balls now")          \
+  F(f, twinFirstDifferent, "the first tick the worlds differ in any bit, or -1") \
+  F(f, twinFirstApart, "the first tick a ball is a radius from its twin, or -1") \
+  F(f, reversedAt, "the tick of the last reversal")                              \
+  F(f, backAt, "the tick at which it should be back")                            \
+  F(f, missedBy, "how far the farthest ball is from where it should be back")    \
+  F(f, unseenDistance, "the reach's ball's move this tick, world units")         \
+  F(f, unseenReach, "2 (its radius + the smallest radius)")
+#define BALLS_PAGE_STUDY_INTEGERS(F)                                               \
+  F(i, twinOn, "1 while a twin runs")                                              \
+  F(i, twinFarthest, "the ball farthest from its twin")                            \
+  F(i, twinFirstApartBall, "the ball that first stood a radius apart")             \
+  F(i, twinHashText, "the twin's hash, as hashText")                               \
+  F(i, twinSceneText, "the twin's scene text, for balls-sim --scene")              \
+  F(i, twinHistoryCount, "how many ticks' distances twinHistory holds")            \
+  F(i, twinHistory, "the address of those distances, doubles, oldest first")       \
+  F(i, reversed, "1 once reversed since the scene's start")                        \
+  F(i, backExact, "1 when every position and negated velocity is back to the bit") \
+  F(i, missedBall, "the ball farthest from where it should be back")               \
+  F(i, unseen, "1 when a head-on contact can pass unseen at this tick")            \
+  F(i, unseenBall, "the ball that comes nearest to passing through unseen")        \
+  F(i, rowsShown, "1 when rowsText holds every ball's numbers: asked, and paused") \
+  F(i, rowsText, "each ball's radius,mass,x,y,z,vx,vy,vz,speed,px,py,pz,energy")
+
 #define BALLS_PAGE_STATE_FIELDS(F)                                                 \
   F(i, layoutText, "the address of kLayoutText: always the first field")           \
   F(i, sceneKeys, "the scene's keys as JSON (web/lab.cpp)")                        \
@@ -30,6 +58,7 @@ class Session;
   F(f, momentumX, "")                                                              \
   F(f, momentumY, "")                                                              \
   F(f, momentumZ, "")                                                              \
+  BALLS_PAGE_STUDY_DOUBLES(F)                                                      \
   F(i, seeking, "1 while a far tick is being worked towards")                      \
   F(i, slowdown, "1, 2, 4 or 8 times the demo's time between ticks")               \
   F(i, selected, "the selected ball's index, or -1")                               \
@@ -46,7 +75,8 @@ class Session;
   F(i, historySamples,                                                             \
     "the address of the ring's first MotionTotals, each of 4 doubles: "            \
     "the energy, then the momentum's x, y and z")                                  \
-  F(i, historyTicks, "the address of the ring's first tick number, a uint64 each")
+  F(i, historyTicks, "the address of the ring's first tick number, a uint64 each")   \
+  BALLS_PAGE_STUDY_INTEGERS(F)
 
 #define BALLS_PAGE_STATE_TYPE_f double
 #define BALLS_PAGE_STATE_TYPE_i std::int32_t
@@ -61,6 +91,8 @@ struct PageState {
   static void reserveFor(std::size_t balls);
   // The snapshot of the session as it is now.
   void write(const Session& session);
+  // Its study fields (web/lab_study.cpp), from write.
+  void writeStudy(const Session& session);
 
   // The fields in order, each as name:kind and a comma: "tick:f,...,".
 #define BALLS_PAGE_STATE_LAYOUT(kind, name, what) #name ":" #kind ","

@@ -47,14 +47,32 @@ for (const scheme of ['light', 'dark']) {
       { name: 'a small phone, running', viewport: { width: 320, height: 568, isMobile: true, hasTouch: true }, run: true },
       { name: 'a phone on its side', viewport: { width: 480, height: 320, isMobile: true, hasTouch: true } },
       { name: 'a desktop, paused', viewport: { width: 1280, height: 720 } },
+      // The lab's study open, with its twin and every ball's numbers, and
+      // the notice of contacts that can pass unseen.
+      { name: 'a small phone, the study open', viewport: { width: 320, height: 568, isMobile: true, hasTouch: true }, study: true },
+      { name: 'a desktop, the study open', viewport: { width: 1280, height: 720 }, study: true,
+        hash: '#sheet=7&grid=3&radius=5&velocity=5,5,5&tick=30' },
     ];
-    for (const { name, viewport, run } of cases) {
-      const { page } = await openPage(browser, server.url, viewport);
-      await page.waitForFunction(() => window.ballsStats.firstFrame !== null, { timeout: 20000 });
-      assert.equal(await page.$eval('#message', (element) => element.dataset.kind), 'paused', name);
+    for (const { name, viewport, run, study, hash = '' } of cases) {
+      const { page } = await openPage(browser, `${server.url}${hash}`, viewport);
+      await page.waitForFunction(() => window.ballsStats.firstFrame !== null && !ballsState().seeking, { timeout: 20000 });
+      if (!hash) assert.equal(await page.$eval('#message', (element) => element.dataset.kind), 'paused', name);
       if (run) {
         await page.click('#pause');
         await page.waitForFunction(() => window.ballsStats.ticks > 2, { timeout: 20000 });
+      }
+      if (study) {
+        await page.$eval('#lab', (lab) => { lab.open = true; });
+        await page.click('#study summary');
+        await page.waitForSelector('#study-twin', { timeout: 20000 });
+        // Down a unit: the scene's x velocity of 5 is its key's highest.
+        if (hash) await page.$eval('#study-twin-units', (input) => { input.value = '-1'; });
+        await page.click('#study-twin');
+        await page.waitForFunction(() => ballsState().twinOn === 1 && !ballsState().seeking, { timeout: 20000 });
+        await page.click('#study-rows-toggle');
+        await page.evaluate(() => Module._ballsSelect(0));
+        await page.click('#step');
+        if (hash) assert.equal(await page.$eval('#study-unseen', (notice) => notice.hidden), false, name);
       }
       const colours = await page.evaluate(() => ({
         page: getComputedStyle(document.body).backgroundColor,

@@ -401,7 +401,9 @@ test('the page runs under its Content-Security-Policy, with Trusted Types too, a
 // fewer): nothing twice, and no more than 125 000 bytes for the page itself,
 // the document and what it loads to run. The rest is what makes it work
 // offline and installable: the service worker, the manifest and the icon
-// that Chromium fetches from it on every visit.
+// that Chromium fetches from it on every visit, and the lab's study
+// (lab_study.js and .css), which the page loads only when a learner opens
+// it, and the service worker keeps for offline.
 test('a first visit downloads the page in at most 125 000 bytes, and nothing twice', async () => {
   const server = await serve();
   const { page } = await openPage(browser, server.url);
@@ -409,7 +411,8 @@ test('a first visit downloads the page in at most 125 000 bytes, and nothing twi
   await waitForOffline(page);
   await new Promise((resolve) => setTimeout(resolve, 500)); // anything late, as a favicon
   // And the guide with its figures, kept for offline.
-  const extra = (name) => ['/service_worker.js', '/manifest.webmanifest', '/balls-192.png'].includes(name) || name.startsWith('/guide/');
+  const extra = (name) => ['/service_worker.js', '/manifest.webmanifest', '/balls-192.png', '/lab_study.js', '/lab_study.css'].includes(name) ||
+    name.startsWith('/guide/');
   const sum = (list) => list.reduce((total, [, bytes]) => total + bytes, 0);
   const own = sum(server.served.filter(([name]) => !extra(name)));
   console.log(`first visit: the page ${own} bytes, all ${sum(server.served)}: ` +

@@ -133,6 +133,43 @@ test('the page makes at most 3 calls into the module a tick with the lab open', 
   await page.close();
 });
 
+// With every option of the lab's study on (web/lab_study.js): the twin,
+// every ball's numbers (written only while paused), a selected ball and a
+// reversal long past, a tick still makes no call into the module: the
+// snapshot carries all of it.
+test("the lab's study, every option on, makes no call into the module a tick", async () => {
+  const { page, messages } = await countedPage('#tick=3');
+  await page.click('#study summary');
+  await page.waitForSelector('#study-twin', { timeout: 20000 });
+  await page.click('#study-twin');
+  await page.waitForFunction(() => ballsState().twinOn === 1 && !ballsState().seeking, { timeout: 20000 });
+  await page.click('#study-reverse'); // back at tick 6, paused there
+  await page.click('#pause');
+  await page.waitForFunction(() => ballsState().paused === 1 && ballsState().tick === 6, { timeout: 20000 });
+  await page.click('#study-rows-toggle');
+  await page.focus('#canvas');
+  await page.keyboard.press(']');
+  await page.click('#pause');
+  await page.waitForFunction(() => window.ballsStats.ticks >= 10, { timeout: 20000 });
+  const from = { calls: await callsOf(page), state: await stateOf(page) };
+  // Every ball's numbers asked for, and written only once paused.
+  assert.deepEqual([from.state.twinOn, from.state.rowsShown, from.state.selected, from.state.reversed], [1, 0, 0, 1]);
+  assert.equal(await page.$eval('#study-rows-note', (note) => note.hidden), false);
+  await page.waitForFunction((n) => window.ballsStats.ticks >= n, { timeout: 20000 }, from.state.tick + 40);
+  const to = { calls: await callsOf(page), state: await stateOf(page) };
+  const made = Object.entries(to.calls.byName).map(([name, n]) => [name, n - (from.calls.byName[name] || 0)]).filter(([, n]) => n > 0);
+  assert.equal(to.calls.count - from.calls.count, 0, `over ${to.state.tick - from.state.tick} ticks: ${JSON.stringify(made)}`);
+  // And what it showed was that tick's.
+  await page.keyboard.press(' ');
+  await sleep(100);
+  const { tick, hash } = await statusParts(page);
+  assert.equal(hash, sim('--reverse-at', '3', '--ticks', String(tick), '--hash').trim());
+  const row = sim('--reverse-at', '3', '--ticks', String(tick)).trim().split('\n').find((line) => line.startsWith(`${tick},0,`)).split(',');
+  assert.deepEqual(await page.$$eval('#study-rows-body tr:first-child td', (cells) => cells.slice(2, 5).map((cell) => cell.textContent)), row.slice(4, 7));
+  assert.deepEqual(messages, []);
+  await page.close();
+});
+
 // One tick armed at a time, whatever the keys do: pausing arms none (the
 // armed one runs out doing nothing), resuming arms one, at the speed
 // chosen.
