@@ -145,7 +145,7 @@ window.ballsStudy = (page, lab, body) => {
     context.beginPath();
     for (const power of [-16, -12, -8, -4, 0]) {
       const y = h - 4 - ((power - kLow) / (kHigh - kLow)) * (h - 8);
-      context.fillText(`10^${power}`, 2, y + 3);
+      context.fillText(`10${String(power).replace(/./g, (c) => '⁰¹²³⁴⁵⁶⁷⁸⁹'['0123456789'.indexOf(c)] || '⁻')}`, 2, y + 3);
       context.moveTo(left, y);
       context.lineTo(w, y);
     }
@@ -164,15 +164,17 @@ window.ballsStudy = (page, lab, body) => {
     }
     context.stroke();
   }
-  const tickText = (t) => (t < 0 ? 'not yet' : `at tick ${t}`);
   function showTwin() {
     twinButton.setAttribute('aria-pressed', String(state.twinOn === 1));
     twinButton.textContent = state.twinOn ? 'Stop the twin' : 'Twin';
     twinView.hidden = !state.twinOn;
     if (!state.twinOn) return;
-    const apart = state.twinFirstApart < 0 ? 'not yet' : `at tick ${state.twinFirstApart} (ball ${state.twinFirstApartBall})`;
-    twinText.textContent = `The balls’ positions first differ in a bit ${tickText(state.twinFirstDifferent)}; ` +
-      `by more than a ball’s radius ${apart}. Now the farthest ball, ${state.twinFarthest}, is ${state.twinDistance} units from its twin.`;
+    const different = state.twinFirstDifferent < 0
+      ? 'Every ball’s position is still its twin’s, to the last bit.'
+      : `The positions first differed in a bit at tick ${state.twinFirstDifferent}; ` + (state.twinFirstApart < 0
+        ? 'no ball has yet stood more than its radius from its twin.'
+        : `ball ${state.twinFirstApartBall} first stood more than its radius from its twin at tick ${state.twinFirstApart}.`);
+    twinText.textContent = `${different} Now the farthest ball, ${state.twinFarthest}, is ${state.twinDistance} units from its twin.`;
     const scene = text(state.twinSceneText);
     twinHashes.replaceChildren(`This world: ${text(state.hashText)}, as `,
       code(`balls-sim ${sceneOption()}--ticks ${state.tick} --hash`),
@@ -197,11 +199,15 @@ window.ballsStudy = (page, lab, body) => {
   let rowsAsked = false;
   const rowsNote = $('study-rows-note');
   const rowsTable = $('study-rows-table');
+  const csvText = $('study-csv-text');
   function showRows() {
     if (!rowsAsked) return;
     // Written by the program only while paused (web/lab_study.cpp).
     rowsNote.hidden = state.rowsShown === 1;
     rowsTable.hidden = !state.rowsShown;
+    // Download CSV saves the tick shown, running or not.
+    const shown = `tick ${state.tick}`;
+    if (csvText.textContent !== shown) csvText.textContent = shown;
     if (!state.rowsShown) return;
     const lines = text(state.rowsText).split('\n');
     if (cells.length !== state.ballCount) {
@@ -225,7 +231,6 @@ window.ballsStudy = (page, lab, body) => {
       marked = state.selected;
       if (marked >= 0) { cells[marked][0].className = 'selected'; cells[marked][1].textContent = `${marked} (selected)`; }
     }
-    $('study-csv-text').textContent = `tick ${state.tick}`;
   }
   // A ball selected from the keys or the pointer (lab.js, whose handlers
   // run first): its row marked at once, running or not.

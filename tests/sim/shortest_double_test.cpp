@@ -1,5 +1,7 @@
 #include "sim/shortest_double.h"
 
+#include "tests/support/doubles_of_every_kind.h"
+
 #include <gtest/gtest.h>
 
 #include <charconv>
@@ -45,25 +47,9 @@ TEST(ShortestDouble, WritesInfinitiesAndNaNs) {
   EXPECT_EQ(ours(std::numeric_limits<double>::signaling_NaN()), "nan");
 }
 
-// The library's to_chars is the reference: the same text for values of every
-// kind, powers of two (where the gap below a double is half the gap above)
-// with their neighbours among them, and random bit patterns (NaNs among
-// them).
+// The library's to_chars is the reference, for doubles of every kind.
 TEST(ShortestDouble, MatchesTheLibrarysToChars) {
-  std::vector<double> values = {0.0, 1.0, 9.5, 100.0, 1e15, 1e21, 1e22, 0.001, 2e-7, 12345.678};
-  for (int e = -1074; e <= 1023; ++e) {
-    const double power = std::ldexp(1.0, e);
-    values.insert(values.end(),
-                  {power, std::nextafter(power, 0.0), std::nextafter(power, 2 * power)});
-  }
-  std::mt19937_64 random(20261222);
-  for (int i = 0; i < 20000; ++i) {
-    const std::uint64_t bits = random();
-    double value;
-    std::memcpy(&value, &bits, sizeof value);
-    values.push_back(value);
-    values.push_back(double(std::int64_t(bits % 2000001) - 1000000) / 1000.0);
-  }
+  const std::vector<double> values = doublesOfEveryKind();
   int mismatches = 0;
   for (double value : values) {
     for (double v : {value, -value}) {

@@ -199,8 +199,9 @@ test("the twin's hash is balls-sim's for its scene text, and its first differenc
     const state = await stateOf(page);
     assert.deepEqual([state.twinFirstDifferent, state.twinFirstApart], [different, apart], `${scene}: the first ticks`);
     const shown = await textOf(page, 'study-twin-text');
-    assert.ok(shown.startsWith(`The balls’ positions first differ in a bit at tick ${different}; by more than a ball’s radius ` +
-      (apart < 0 ? 'not yet' : `at tick ${apart} (ball ${apartBall})`)), shown);
+    assert.ok(shown.startsWith(`The positions first differed in a bit at tick ${different}; ` + (apart < 0
+      ? 'no ball has yet stood more than its radius from its twin.'
+      : `ball ${apartBall} first stood more than its radius from its twin at tick ${apart}.`)), shown);
     const heard = await page.evaluate(() => window.heard);
     assert.ok(heard.some((words) => words.endsWith(`The twin’s positions first differ in a bit at tick ${different}.`)), heard.join('\n'));
     if (apart >= 0) assert.ok(heard.some((words) => words.includes(`more than a radius apart at tick ${apart}, ball ${apartBall}.`)));
