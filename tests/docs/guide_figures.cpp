@@ -270,12 +270,18 @@ void studyFigures() {
       session.tick();
       if (session.tickNumber() == twin.firstDifferent()) firstDistance = twin.distance();
     }
-    say(kBoth, "the twin's positions first differ at tick",
-        "at tick " + std::to_string(twin.firstDifferent()));
+    const std::string differ = "in a bit at tick " + std::to_string(twin.firstDifferent());
+    const std::string apart = std::to_string(twin.firstApart());
+    const std::string ball = std::to_string(twin.firstApartBall());
+    say(kBoth, "the twin's positions first differ", differ);
     say(kTeachers, "by then at most", shortest(firstDistance));
-    say(kBoth, "a ball first a radius from its twin",
-        "at tick " + std::to_string(twin.firstApart()) + " (ball " +
-            std::to_string(twin.firstApartBall()) + ")");
+    // The Study's words for both (web/lab_study.js), in two, either side of
+    // its semicolon (which the test's reading of these lines can't keep).
+    say(kTeachers, "the Study's words on the twin", "The positions first differed " + differ);
+    say(kTeachers, "and on the first ball apart",
+        "ball " + ball + " first stood more than its radius from its twin at tick " + apart + ".");
+    say(kPhysics, "a ball first a radius from its twin",
+        "at tick " + apart + " (ball " + ball + ")");
     say(kBoth, "ticks for each power of ten between them",
         fixed(static_cast<double>(twin.firstApart() - twin.firstDifferent()) /
                   std::log10(twin.distance() / firstDistance),
