@@ -40,7 +40,11 @@ const range = (values, digits = 0) => {
 // (web/lab_study.js): the twin, every ball's numbers, a selected ball and a
 // reversal behind it. BALLS_BENCH_CPU=4: Chromium's CPU throttled that many
 // times (Emulation.setCPUThrottlingRate), from the first tick on.
+// BALLS_BENCH_OVERLAY=all: every kind of the lab's overlay shown, every
+// ball's (web/lab_overlay.h), ticked in the lab's Show boxes, so that the
+// session keeps the paths.
 const study = process.env.BALLS_BENCH_STUDY === '1';
+const overlay = process.env.BALLS_BENCH_OVERLAY === 'all';
 const cpuSlowdown = Number(process.env.BALLS_BENCH_CPU || 1);
 async function everyStudyOption(page) {
   await page.click('#pause');
@@ -68,6 +72,14 @@ async function cadence(browser) {
     await page.waitForFunction(() => window.ballsStats.ticks > 0, { timeout: 60000, polling: 5 });
     if (cpuSlowdown > 1) await (await page.createCDPSession()).send('Emulation.setCPUThrottlingRate', { rate: cpuSlowdown });
     if (study) await everyStudyOption(page);
+    if (overlay) {
+      await page.evaluate(() => {
+        for (const box of document.querySelectorAll('#lab-show input')) box.checked = true;
+        for (const of of document.querySelectorAll('#lab-show select')) of.value = '-all';
+        document.getElementById('lab-show').dispatchEvent(new Event('change'));
+      });
+      if ((await page.evaluate(() => ballsState().overlay)) !== (2 | 8 | 16 | 32 | 128)) throw new Error('the overlay is not all on');
+    }
     const [startTicks, workFrom] = await page.evaluate(() => [window.ballsStats.ticks, window.ballsStats.work.length]);
     const start = Date.now();
     await new Promise((resolve) => setTimeout(resolve, seconds * 1000));
@@ -88,7 +100,7 @@ async function cadence(browser) {
     const bytes = files.reduce((sum, file) => sum + readFileSync(file).length, 0);
     const gzipped = files.reduce((sum, file) => sum + gzipSync(readFileSync(file), { level: 9 }).length, 0);
     console.log(`the page in headless ${engine} for ${seconds} s, 800 x 600` +
-      `${study ? ', every study option on' : ''}${cpuSlowdown > 1 ? `, CPU throttled ${cpuSlowdown}x` : ''}`);
+      `${study ? ', every study option on' : ''}${overlay ? ', every overlay on' : ''}${cpuSlowdown > 1 ? `, CPU throttled ${cpuSlowdown}x` : ''}`);
     row('ticks per second', rate.toFixed(3));
     row('predicted, 1000 / (40 + mean work)', predicted.toFixed(3));
     row('difference', `${(((rate - predicted) / predicted) * 100).toFixed(2)} %`);

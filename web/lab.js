@@ -2,9 +2,11 @@
 // a panel that sets each key of the starting scene, each field judged on
 // its own by the program's scene reader, Reset (and R), a
 // selected ball's numbers and its mark, the exchanges of the tick shown,
-// the speed (1, 1/2, 1/4 or 1/8 of the ticks a second, the same ticks), live
-// graphs of the totals, and the address, which carries the scene, and when
-// paused the tick and a turned view, so that it opens that very moment; a
+// the speed (1, 1/2, 1/4 or 1/8 of the ticks a second, the same ticks), what
+// the view shows over the world (Show: arrows, the centre of mass, paths),
+// live graphs of the totals, and the address, which carries the scene, what
+// is shown, and when paused the tick and a turned view, so that it opens
+// that very moment; a
 // far one opens in slices, with its progress shown and a way out. The
 // program's session holds all of it (web/lab.cpp); this is its view, read
 // from the snapshot (page.state), and its commands. Every number shown is
@@ -236,8 +238,47 @@ window.ballsLab = (page) => {
     graphText.textContent = ballsGraphs.describe(historySeries());
   }
 
-  // The address: the scene, and when paused the tick and a turned view;
-  // left as it asked while a far tick opens.
+  // What the view shows over the world (web/lab_overlay.h): a box for
+  // each kind, and for some a choice of the selected ball's or every
+  // ball's, named in the address as show=velocity,paths-all,... (kShows,
+  // the module's bits in their order). Beside the view while on: each
+  // kind's colour and its arrows' scale, in the module's numbers.
+  const showKinds = [['velocity', 'Velocity arrows', 1], ['momentum', 'Momentum arrows', 1],
+    ['exchanges', 'Change in momentum at exchanges'], ['centre', 'Centre of mass'], ['paths', 'Paths', 1]];
+  const kShows = showKinds.flatMap(([kind, , choice]) => (choice ? [kind, `${kind}-all`] : [kind]));
+  const showBox = $('lab-show');
+  showBox.append(...showKinds.map(([kind, label, choice]) => make('p', {},
+    make('label', {}, make('input', { type: 'checkbox', id: `show-${kind}` }), ` ${label}`),
+    choice ? make('select', { id: `show-${kind}-of`, ariaLabel: `${label} for` },
+      make('option', { value: '', textContent: 'selected ball' }), make('option', { value: '-all', textContent: 'every ball' })) : '')));
+  const scale = $('lab-scale');
+  const shows = () => showKinds.filter(([kind]) => $(`show-${kind}`).checked)
+    .map(([kind]) => kind + ($(`show-${kind}-of`)?.value || ''));
+  function setShows() {
+    const names = shows();
+    M._ballsSetOverlay(names.reduce((bits, name) => bits | (1 << kShows.indexOf(name)), 0));
+    page.readState();
+    const v = `1 unit a tick = ${state.velocityScale} units of length`;
+    const p = `1 mass × unit a tick = ${state.momentumScale} units of length`;
+    const words = [`Velocity (yellow): ${v}`, `Momentum (magenta): ${p}`, `Change in momentum at a paused tick (red): ${p}`,
+      `Centre of mass (cyan) and its velocity: ${v}`, 'Paths of the last 300 ticks (green)'];
+    scale.textContent = showKinds.map(([kind], i) => (names.some((name) => name.startsWith(kind)) ? words[i] : '')).filter(Boolean).join('. ');
+    scale.hidden = !names.length;
+  }
+  showBox.addEventListener('change', () => { setShows(); address(); });
+  // The boxes as the names give them, and the overlay so.
+  function showNames(names) {
+    for (const [kind] of showKinds) {
+      $(`show-${kind}`).checked = names.includes(kind) || names.includes(`${kind}-all`);
+      const of = $(`show-${kind}-of`);
+      if (of) of.value = names.includes(`${kind}-all`) ? '-all' : '';
+    }
+    setShows();
+  }
+
+  // The address: the scene, and when paused the tick and a turned view,
+  // and what the view shows over the world; left as it asked while a far
+  // tick opens.
   let written = location.hash;
   function address() {
     if (state.seeking) return;
@@ -246,6 +287,7 @@ window.ballsLab = (page) => {
       parts.push(`tick=${state.tick}`);
       if (page.turned()) parts.push(`view=${state.angleX},${state.angleY}`);
     }
+    if (shows().length) parts.push(`show=${shows().join(',')}`);
     written = parts.length ? `#${parts.join('&')}` : '';
     if (written !== location.hash) history.replaceState(null, '', written || location.pathname + location.search);
   }
@@ -329,6 +371,12 @@ window.ballsLab = (page) => {
     const tick = take('tick', (value) => (page.wholeTick(value) ? ''
       : `tick must be a whole number of ticks from 0 to ${page.kFarthestTick}, not '${quote(value)}'`));
     const view = take('view', viewReason);
+    const show = take('show', (value) => {
+      const unknown = value.split(',').filter((name) => !kShows.includes(name));
+      return unknown.length ? `show must name what to show, of ${kShows.join(', ')}, not '${quote(unknown.join(','))}'` : '';
+    });
+    // Before the scene starts, so that a path runs from its tick 0.
+    showNames(show ? show.split(',') : []);
     const wanted = pairs.join('&');
     const sceneReason = setScene(wanted);
     if (sceneReason) {

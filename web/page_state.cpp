@@ -7,7 +7,9 @@
 
 #include "sim/ball_rows.h"
 #include "sim/number_text.h"
+#include "web/lab_overlay.h"
 #include "web/lab_study.h"
+#include "web/overlay_scales.h"
 #include "world/session.h"
 #include "world/world_hash.h"
 
@@ -85,6 +87,9 @@ void PageState::write(const Session& session) {
   momentumX = totals.momentum.x;
   momentumY = totals.momentum.y;
   momentumZ = totals.momentum.z;
+  velocityScale = kVelocityScale;
+  momentumScale = kMomentumScale;
+  overlay = std::int32_t(labOverlay().kinds);
   paused = session.paused();
   seeking = session.seeking();
   slowdown = session.slowdown();

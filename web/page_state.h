@@ -58,6 +58,8 @@ class Session;
   F(f, momentumX, "")                                                              \
   F(f, momentumY, "")                                                              \
   F(f, momentumZ, "")                                                              \
+  F(f, velocityScale, "length of an arrow a unit a tick (overlay_scales.h)")       \
+  F(f, momentumScale, "and a mass unit times a unit a tick")                       \
   BALLS_PAGE_STUDY_DOUBLES(F)                                                      \
   F(i, seeking, "1 while a far tick is being worked towards")                      \
   F(i, slowdown, "1, 2, 4 or 8 times the demo's time between ticks")               \
@@ -75,7 +77,8 @@ class Session;
   F(i, historySamples,                                                             \
     "the address of the ring's first MotionTotals, each of 4 doubles: "            \
     "the energy, then the momentum's x, y and z")                                  \
-  F(i, historyTicks, "the address of the ring's first tick number, a uint64 each")   \
+  F(i, historyTicks, "the address of the ring's first tick number, a uint64 each") \
+  F(i, overlay, "the overlay's kinds on, a bit each (web/lab_overlay.h)")          \
   BALLS_PAGE_STUDY_INTEGERS(F)
 
 #define BALLS_PAGE_STATE_TYPE_f double

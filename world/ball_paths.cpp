@@ -18,6 +18,7 @@ void BallPaths::record(std::uint64_t tick, const std::vector<Ball>& balls) {
     at[2] = static_cast<float>(p.z);
   }
   if (count_ < kLength) ++count_;
+  ++recorded_;
 }
 
 void BallPaths::forgetAfter(std::uint64_t tick) {

@@ -38,11 +38,17 @@ class BallPaths {
   const float* at(std::size_t i, std::size_t b) const {
     return points_.data() + (slot(i) * balls_ + b) * 3;
   }
+  // Every tick recorded since the ring was made, across its starts again
+  // and forgettings: a copy of the ring (the page's renderer keeps one on
+  // the GPU) that has seen `seen` of them lacks only the newest
+  // min(recorded() - seen, count()) ticks held.
+  std::uint64_t recorded() const { return recorded_; }
 
  private:
   std::vector<float> points_;  // kLength * balls_ * 3
   std::size_t balls_ = 0;
   std::size_t count_ = 0;
   std::size_t newest_ = kLength - 1;
+  std::uint64_t recorded_ = 0;
   std::uint64_t ticks_[kLength] = {};
 };

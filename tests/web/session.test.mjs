@@ -135,10 +135,11 @@ test('the page makes at most 3 calls into the module a tick with the lab open', 
 
 // With every option of the lab's study on (web/lab_study.js): the twin,
 // every ball's numbers (written only while paused), a selected ball and a
-// reversal long past, a tick still makes no call into the module: the
-// snapshot carries all of it.
-test("the lab's study, every option on, makes no call into the module a tick", async () => {
-  const { page, messages } = await countedPage('#tick=3');
+// reversal long past, and every kind of the overlay, every ball's, that the
+// view shows over the world (its paths kept by the session), a tick still
+// makes no call into the module: the snapshot carries all of it.
+test("the lab's study and overlay, every option on, make no call into the module a tick", async () => {
+  const { page, messages } = await countedPage('#tick=3&show=velocity-all,momentum-all,exchanges,centre,paths-all');
   await page.click('#study summary');
   await page.waitForSelector('#study-twin', { timeout: 20000 });
   await page.click('#study-twin');
@@ -153,7 +154,8 @@ test("the lab's study, every option on, makes no call into the module a tick", a
   await page.waitForFunction(() => window.ballsStats.ticks >= 10, { timeout: 20000 });
   const from = { calls: await callsOf(page), state: await stateOf(page) };
   // Every ball's numbers asked for, and written only once paused.
-  assert.deepEqual([from.state.twinOn, from.state.rowsShown, from.state.selected, from.state.reversed], [1, 0, 0, 1]);
+  assert.deepEqual([from.state.twinOn, from.state.rowsShown, from.state.selected, from.state.reversed, from.state.overlay],
+    [1, 0, 0, 1, 2 | 8 | 16 | 32 | 128]); // web/lab_overlay.h's bits for the kinds shown
   assert.equal(await page.$eval('#study-rows-note', (note) => note.hidden), false);
   await page.waitForFunction((n) => window.ballsStats.ticks >= n, { timeout: 20000 }, from.state.tick + 40);
   const to = { calls: await callsOf(page), state: await stateOf(page) };

@@ -96,4 +96,24 @@ TEST(Paths, NeverJump) {
   EXPECT_EQ(paths.count(), 1u);
 }
 
+// What a copy of the ring lacks: the newest ticks recorded since it last
+// looked, whatever the ring did between (a start again, a step back that
+// forgot ticks which come again, perhaps otherwise, after a reversal).
+TEST(Paths, CountEveryTickRecorded) {
+  BallPaths paths;
+  paths.reserveFor(1);
+  std::vector<Ball> balls{Ball(1, {1, 2, 3}, 1, {})};
+  for (std::uint64_t t = 0; t < 5; ++t) paths.record(t, balls);
+  EXPECT_EQ(paths.recorded(), 5u);
+  const std::uint64_t seen = paths.recorded();
+  paths.forgetAfter(2);
+  balls[0].position.x = 7;
+  paths.record(3, balls);  // tick 3 again, where it was not before
+  EXPECT_EQ(paths.recorded() - seen, 1u);
+  EXPECT_EQ(paths.at(paths.count() - 1, 0)[0], 7.0f);
+  paths.record(9, balls);  // starts again
+  EXPECT_EQ(paths.recorded() - seen, 2u);
+  EXPECT_EQ(paths.count(), 1u);
+}
+
 }  // namespace
