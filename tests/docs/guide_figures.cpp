@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "web/overlay_scales.h"
 #include "world/centre_of_mass.h"
 #include "world/exchange_log.h"
 #include "world/motion_totals.h"
@@ -27,10 +28,6 @@
 #include "world/session.h"
 #include "world/world.h"
 #include "world/world_hash.h"
-#if __has_include("web/overlay_scales.h")
-#include "web/overlay_scales.h"
-#define BALLS_OVERLAY_SCALES 1
-#endif
 
 namespace {
 
@@ -60,7 +57,6 @@ std::string shortest(double value) {
   return text;
 }
 
-#ifdef BALLS_OVERLAY_SCALES
 // A number as the guide writes a scale: the fewest decimals that read back
 // to it, and never an exponent: "10", "4", "12.5".
 std::string plain(double value) {
@@ -71,7 +67,6 @@ std::string plain(double value) {
   }
   return text;
 }
-#endif
 
 // Which documents quote a figure.
 constexpr const char* kPhysics = "physics";
@@ -295,9 +290,7 @@ void studyFigures() {
     world.populate();
     const CentreOfMass start = CentreOfMass::of(world.balls);
     say(kTeachers, "its velocity at tick 0, each axis", fixed(start.velocity.x, 4));
-#ifdef BALLS_OVERLAY_SCALES
     say(kTeachers, "its arrow's length", fixed(kVelocityScale * length(start.velocity), 2));
-#endif
     CentreOfMass before = start;
     for (int t = 1; t <= 68; ++t) {
       world.advance();
@@ -319,7 +312,6 @@ void studyFigures() {
     say(kTeachers, "its y velocity after the first wall hit", fixed(before.velocity.y, 4));
   }
 
-#ifdef BALLS_OVERLAY_SCALES
   // A point as the guide writes one the page or balls-sim shows: each
   // coordinate in its shortest text, "(-35, -31, -33)".
   const auto point = [](const Vector3& p) {
@@ -376,7 +368,6 @@ void studyFigures() {
       say(kTeachers, (which + "momentum").c_str(), fixed(length(ball.momentum()), 1));
     }
   }
-#endif
 }
 
 }  // namespace
