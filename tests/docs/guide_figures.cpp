@@ -20,9 +20,12 @@
 #include <string>
 #include <vector>
 
+#include "web/overlay_scales.h"
+#include "world/centre_of_mass.h"
 #include "world/exchange_log.h"
 #include "world/motion_totals.h"
 #include "world/scene_text.h"
+#include "world/session.h"
 #include "world/world.h"
 #include "world/world_hash.h"
 
@@ -54,9 +57,21 @@ std::string shortest(double value) {
   return text;
 }
 
+// A number as the guide writes a scale: the fewest decimals that read back
+// to it, and never an exponent: "10", "4", "12.5".
+std::string plain(double value) {
+  std::string text;
+  for (int decimals = 0; decimals <= 17; ++decimals) {
+    text = fixed(value, decimals);
+    if (std::strtod(text.c_str(), nullptr) == value) break;
+  }
+  return text;
+}
+
 // Which documents quote a figure.
 constexpr const char* kPhysics = "physics";
 constexpr const char* kBoth = "physics teachers";
+constexpr const char* kTeachers = "teachers";
 
 void say(const char* where, const char* what, const std::string& value) {
   std::printf("[%s] %s: %s\n", where, what, value.c_str());
@@ -132,6 +147,227 @@ bool comesBack(int ticks) {
     if (!sameBall(world.balls[i], expected)) return false;
   }
   return true;
+}
+
+double length(const Vector3& v) {
+  return std::sqrt(dot(v, v));
+}
+
+// The page's readout of the totals, in its two parts: "energy 96" (the
+// shortest text) and "momentum 64.00, 64.00, 64.00" (two decimals).
+std::string energyReadout(const MotionTotals& totals) {
+  return "energy " + shortest(totals.kineticEnergy);
+}
+
+std::string momentumReadout(const MotionTotals& totals) {
+  return "momentum " + fixed(totals.momentum.x, 2) + ", " + fixed(totals.momentum.y, 2) + ", " +
+         fixed(totals.momentum.z, 2);
+}
+
+// A session of the demo's scene, paused at `tick`, as the page opens an
+// address: with what the page's study keeps.
+void openAt(Session& session, const char* scene, std::uint64_t tick) {
+  Scene chosen;
+  std::string error;
+  if (!parseScene(scene, chosen, error)) {
+    std::fprintf(stderr, "guide_figures: %s\n", error.c_str());
+    std::exit(1);
+  }
+  session.start(chosen);
+  session.setPaused(true);
+  session.runToward(tick, tick);
+}
+
+// The lesson's exercises on the lab's overlay and study: what the page
+// shows, driven through the session as the page drives it.
+void studyFigures() {
+  // The walls' restitution on the page: the readouts at the first wall hit
+  // and over a long run.
+  for (const std::uint64_t t : {68, 1000, 10000}) {
+    Session session({false, true, false, false});
+    openAt(session, "walls=0.5", t);
+    const std::string what =
+        "with walls=0.5, the page's energy readout at tick " + std::to_string(t);
+    say(kTeachers, what.c_str(), energyReadout(session.totals()));
+    if (t == 68) {
+      say(kTeachers, "with walls=0.5, the page's momentum readout at tick 68",
+          momentumReadout(session.totals()));
+    }
+  }
+
+  // A run reversed: Reverse at the tick shown, run on to where it should be
+  // back, and what the page says there.
+  for (const std::uint64_t at : {30, 33, 34, 40}) {
+    Session session({true, false, false, false});
+    openAt(session, "", at);
+    session.reverse();
+    long exchangesBack = 0;
+    while (session.tickNumber() < session.backAt()) {
+      session.tick();
+      exchangesBack += static_cast<long>(session.exchanges().count);
+    }
+    const RoundTrip trip = session.roundTrip();
+    const std::string what =
+        "Reverse at tick " + std::to_string(at) + ", at tick " + std::to_string(session.backAt());
+    say(at == 34 ? kBoth : kTeachers, what.c_str(),
+        trip.exact ? "back at its start (tick 0), to the last bit"
+                   : "missed by " + shortest(trip.missedBy) + " units, farthest at ball " +
+                         std::to_string(trip.ball));
+    if (at == 34) {
+      say(kBoth, "exchanges on the way back from a reversal at tick 34",
+          exchangesBack == 0 ? "no exchange on the way back"
+                             : count(exchangesBack) + " exchanges on the way back");
+      const World& world = session.world();
+      say(kBoth, "ball 10 there", "the wall x = " + shortest(world.balls[10].position.x));
+    }
+  }
+
+  // A step back: from tick 35, the state of tick 34 exactly.
+  {
+    Session session({true, true, true, false});
+    openAt(session, "", 35);
+    say("students teachers", "the energy readout at tick 35", energyReadout(session.totals()));
+    session.stepBack();
+    World run;
+    run.populate();
+    for (int t = 0; t < 34; ++t) run.advance();
+    if (hashWorld(session.world()) != hashWorld(run)) {
+      std::fputs("guide_figures: a step back from tick 35 is not tick 34\n", stderr);
+      std::exit(1);
+    }
+    char hash[17];
+    std::snprintf(hash, sizeof hash, "%016" PRIx64, hashWorld(session.world()));
+    say(kTeachers, "after Step back from tick 35, the energy readout",
+        energyReadout(session.totals()));
+    say(kTeachers, "and the hash, balls-sim --ticks 34 --hash's", hash);
+    // After a reversal at 34 and a step on, a step back stops at 34.
+    session.reverse();
+    session.step();
+    const bool once = session.stepBack();
+    const bool twice = session.stepBack();
+    say(kTeachers, "after Reverse at 34 and Step, Step back",
+        once && !twice ? "stops at tick " + std::to_string(session.tickNumber()) : "goes on");
+  }
+
+  // The twin one rounding apart.
+  {
+    Session session;
+    openAt(session, "", 0);
+    std::string error;
+    if (!session.startTwin({0, 1}, error)) {
+      std::fprintf(stderr, "guide_figures: %s\n", error.c_str());
+      std::exit(1);
+    }
+    const Twin& twin = session.twin();
+    say("students teachers", "the twin's scene", twin.sceneText());
+    double firstDistance = 0;
+    while (twin.firstApart() == Twin::kNever && session.tickNumber() < 100000) {
+      session.tick();
+      if (session.tickNumber() == twin.firstDifferent()) firstDistance = twin.distance();
+    }
+    const std::string differ = "in a bit at tick " + std::to_string(twin.firstDifferent());
+    const std::string apart = std::to_string(twin.firstApart());
+    const std::string ball = std::to_string(twin.firstApartBall());
+    say(kBoth, "the twin's positions first differ", differ);
+    say(kTeachers, "by then at most", shortest(firstDistance));
+    // The Study's words for both (web/lab_study.js), in two, either side of
+    // its semicolon (which the test's reading of these lines can't keep).
+    say(kTeachers, "the Study's words on the twin", "The positions first differed " + differ);
+    say(kTeachers, "and on the first ball apart",
+        "ball " + ball + " first stood more than its radius from its twin at tick " + apart + ".");
+    say(kPhysics, "a ball first a radius from its twin",
+        "at tick " + apart + " (ball " + ball + ")");
+    say(kBoth, "ticks for each power of ten between them",
+        fixed(static_cast<double>(twin.firstApart() - twin.firstDifferent()) /
+                  std::log10(twin.distance() / firstDistance),
+              0));
+  }
+
+  // The centre of mass: where it is and how it moves, as the awk line of
+  // the lesson sums it (in list order, as CentreOfMass does).
+  {
+    World world;
+    world.populate();
+    const CentreOfMass start = CentreOfMass::of(world.balls);
+    say(kTeachers, "its velocity at tick 0, each axis", fixed(start.velocity.x, 4));
+    say(kTeachers, "its arrow's length", fixed(kVelocityScale * length(start.velocity), 2));
+    CentreOfMass before = start;
+    for (int t = 1; t <= 68; ++t) {
+      world.advance();
+      const CentreOfMass now = CentreOfMass::of(world.balls);
+      if (t == 33 || t == 34) {
+        // As the lesson's awk line prints it.
+        const std::string what = "the centre of mass at tick " + std::to_string(t);
+        say(kTeachers, what.c_str(),
+            fixed(now.position.x, 4) + " " + fixed(now.position.y, 4) + " " +
+                fixed(now.position.z, 4));
+      }
+      if (t == 34) {
+        // Where a straight line at tick 33's velocity would have taken it.
+        const Vector3 off = now.position - plus(before.position, before.velocity);
+        say(kTeachers, "off its straight line at the end of tick 34", fixed(length(off), 4));
+      }
+      before = now;
+    }
+    say(kTeachers, "its y velocity after the first wall hit", fixed(before.velocity.y, 4));
+  }
+
+  // A point as the guide writes one the page or balls-sim shows: each
+  // coordinate in its shortest text, "(-35, -31, -33)".
+  const auto point = [](const Vector3& p) {
+    return "(" + shortest(p.x) + ", " + shortest(p.y) + ", " + shortest(p.z) + ")";
+  };
+  // The arrows: a velocity arrow ends where its ball would be kVelocityScale
+  // ticks later, a momentum arrow where it would be mass x kMomentumScale
+  // ticks later; so for ball 0 at tick 0, where it is at ticks 10 and 16.
+  {
+    World world;
+    world.populate();
+    const Ball& ball = world.balls[0];
+    const double velocityTicks = kVelocityScale;
+    const double momentumTicks = ball.mass * kMomentumScale;
+    say("students", "the velocity arrows' scale",
+        "arrow is " + plain(kVelocityScale) + " units long for each unit a tick");
+    say("students", "the momentum arrows' scale",
+        "arrow is 1 unit long for each " + plain(1 / kMomentumScale) + " of momentum");
+    say(kTeachers, "ball 0's velocity arrow at tick 0, long",
+        fixed(kVelocityScale * length(ball.velocity), 2));
+    say(kTeachers, "ball 0's momentum arrow at tick 0, long",
+        fixed(kMomentumScale * length(ball.momentum()), 2));
+    say(kTeachers, "where ball 0's momentum arrow ends", fixed(momentumTicks, 0) + " ticks later");
+    for (int t = 1; t <= 16; ++t) {
+      world.advance();
+      if (t == velocityTicks || t == momentumTicks) {
+        const std::string what = "ball 0 at tick " + std::to_string(t);
+        say(kTeachers, what.c_str(), point(world.balls[0].position));
+      }
+    }
+  }
+  // The exchanges' changes in momentum at tick 34, and the balls after it.
+  {
+    Session session({true, false, false, false});
+    openAt(session, "", 34);
+    const World& world = session.world();
+    for (std::size_t k = 0; k < session.exchanges().count; ++k) {
+      const Exchange& e = session.exchanges().entries[k];
+      const double first = length(e.firstGain(world.balls[e.first].mass));
+      const double second = length(e.secondGain(world.balls[e.second].mass));
+      const std::string pair = std::to_string(e.first) + " and " + std::to_string(e.second);
+      say(kTeachers, ("change in momentum, balls " + pair).c_str(), fixed(first, 2));
+      say(kTeachers, ("and its arrow's length, balls " + pair).c_str(),
+          fixed(kMomentumScale * first, 2));
+      if (fixed(first, 2) != fixed(second, 2)) {
+        std::fputs("guide_figures: an exchange's two changes differ\n", stderr);
+        std::exit(1);
+      }
+    }
+    for (const std::size_t i : {0, 1}) {
+      const Ball& ball = world.balls[i];
+      const std::string which = "ball " + std::to_string(i) + " after tick 34, ";
+      say(kTeachers, (which + "speed").c_str(), fixed(length(ball.velocity), 2));
+      say(kTeachers, (which + "momentum").c_str(), fixed(length(ball.momentum()), 1));
+    }
+  }
 }
 
 }  // namespace
@@ -500,5 +736,6 @@ int main(int argc, char** argv) {
     const std::string what = "with walls=0.5, energy at tick " + std::to_string(t);
     say(kBoth, what.c_str(), fixed(totalsAfter("walls=0.5", t).kineticEnergy, 2));
   }
+  studyFigures();
   return std::fflush(stdout) == 0 ? 0 : 1;
 }
