@@ -11,7 +11,6 @@
 
 namespace {
 LabOverlay overlay;
-bool pathsKept = false;  // as the session was last asked
 }  // namespace
 
 const LabOverlay& labOverlay() {
@@ -25,8 +24,7 @@ const LabOverlay& labOverlay() {
 extern "C" EMSCRIPTEN_KEEPALIVE void ballsSetOverlay(unsigned kinds) {
   overlay.kinds = kinds & LabOverlay::kAll;
   const bool paths = overlay.has(LabOverlay::kPaths | LabOverlay::kPathsAll);
-  if (paths != pathsKept) pageSession().keepPaths(paths);
-  pathsKept = paths;
+  if (paths != pageSession().keepsPaths()) pageSession().keepPaths(paths);
   pageChanged();
   glutPostRedisplay();  // at once, running or not
 }

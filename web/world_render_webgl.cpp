@@ -239,10 +239,6 @@ void put(const Vector3& p) {
   at[0] = GLfloat(p.x), at[1] = GLfloat(p.y), at[2] = GLfloat(p.z);
 }
 
-Vector3 plus(const Vector3& a, const Vector3& b) {
-  return {a.x + b.x, a.y + b.y, a.z + b.z};
-}
-
 // An arrow from `from` along d, with a head a quarter of its length (at
 // most 3 units) across the line of sight `eye` (a unit vector), so that it
 // shows from the eye: narrower as the arrow points nearer the eye.
@@ -252,10 +248,10 @@ void arrow(const Vector3& from, const Vector3& d, const Vector3& eye) {
   const Vector3 back = d * (std::min(length / 4, 3.0) / length);
   const Vector3 across{back.y * eye.z - back.z * eye.y, back.z * eye.x - back.x * eye.z,
                        back.x * eye.y - back.y * eye.x};
-  const Vector3 tip = plus(from, d);
+  const Vector3 tip = from + d;
   const Vector3 base = tip - back;
   put(from), put(tip);
-  put(tip), put(plus(base, across * 0.5));
+  put(tip), put(base + across * 0.5);
   put(tip), put(base - across * 0.5);
 }
 
@@ -365,7 +361,7 @@ void drawOverlay(const Session& session, const ViewMatrix& view) {
     for (int axis = 0; axis < 3; ++axis) {
       const Vector3 arm{axis == 0 ? kCentreMark : 0, axis == 1 ? kCentreMark : 0,
                         axis == 2 ? kCentreMark : 0};
-      put(centre.position - arm), put(plus(centre.position, arm));
+      put(centre.position - arm), put(centre.position + arm);
     }
     arrow(centre.position, centre.velocity * kVelocityScale, eye);
   }

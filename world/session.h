@@ -153,6 +153,7 @@ class Session {
   // Keeping the centres of the last BallPaths::kLength ticks: on takes
   // their room and starts them at the tick shown; off stops them.
   void keepPaths(bool on);
+  bool keepsPaths() const { return keeps_.paths; }
   const BallPaths& paths() const { return paths_; }
 
   // ---- Study: every ball's numbers ----

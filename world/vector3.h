@@ -51,6 +51,10 @@ inline double dot(const Vector3& a, const Vector3& b) {
   return (a.z * b.z + a.y * b.y) + a.x * b.x;
 }
 
+inline Vector3 operator+(Vector3 a, const Vector3& b) {
+  return a += b;
+}
+
 inline Vector3 operator-(Vector3 a, const Vector3& b) {
   return a -= b;
 }
